@@ -1,0 +1,54 @@
+#pragma once
+// Pointer and touch state for one frame. Positions are pixels, origin at the bottom-left, y up.
+// Mouse and touch both feed the primary pointer. The front end (or an input script) feeds events
+// between frames; beginFrame() turns them into this frame's state.
+
+#include <vector>
+
+#include "engine/math/Vec3.h"
+
+namespace holdout {
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+};
+
+class Input {
+public:
+    // Pointer id of the mouse; with no touch at all, "the finger of touch 0" is this id.
+    static constexpr int kMousePointerId = -1;
+
+    // ---- read by components
+    bool pointerWentDown() const { return wentDown_; }
+    bool pointerHeld() const { return held_; }
+    bool pointerWentUp() const { return wentUp_; }
+    Vec2 pointerPosition() const { return position_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int i) const { return touches_.at(static_cast<size_t>(i)); }
+    // Finger id of touch 0, or the mouse's pointer id when there is no touch.
+    int primaryPointerId() const { return touches_.empty() ? kMousePointerId : touches_[0].fingerId; }
+
+    // ---- fed by the front end or an input script, between frames
+    void pointerDown(Vec2 p);
+    void pointerMove(Vec2 p);
+    void pointerUp();
+    void touchDown(int fingerId, Vec2 p);
+    void touchMove(int fingerId, Vec2 p);
+    void touchUp(int fingerId);
+
+    // Latches the events fed since the last frame into this frame's state.
+    void beginFrame();
+
+private:
+    // Current frame
+    bool wentDown_ = false, held_ = false, wentUp_ = false;
+    Vec2 position_;
+    std::vector<Touch> touches_;
+    // Fed since the last frame
+    bool pendingDown_ = false, pendingUp_ = false, down_ = false;
+    Vec2 pendingPosition_;
+    std::vector<Touch> pendingTouches_;
+};
+
+}  // namespace holdout

@@ -1,0 +1,76 @@
+#pragma once
+// The persistent integer store: 32-bit signed integers under string keys.
+// MemoryStore keeps them in memory; FileStore also writes them to a JSON file.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace holdout {
+
+class Store {
+public:
+    virtual ~Store() = default;
+    virtual bool has(std::string_view key) const = 0;
+    // The stored value, or `fallback` when the key is missing.
+    virtual int32_t get(std::string_view key, int32_t fallback = 0) const = 0;
+    virtual void set(std::string_view key, int32_t value) = 0;
+    // Called by the frame loop at the end of every frame; a store that persists writes out here.
+    virtual void endFrame() {}
+    // Writes out now if anything changed (at exit).
+    virtual void flush() {}
+    virtual const std::map<std::string, int32_t, std::less<>>& values() const = 0;
+};
+
+class MemoryStore : public Store {
+public:
+    bool has(std::string_view key) const override;
+    int32_t get(std::string_view key, int32_t fallback = 0) const override;
+    void set(std::string_view key, int32_t value) override;
+    const std::map<std::string, int32_t, std::less<>>& values() const override { return values_; }
+
+protected:
+    std::map<std::string, int32_t, std::less<>> values_;
+};
+
+// A store backed by a JSON object file ({"day": 3, "wood": 12}). Writes are atomic: a temporary file
+// beside the target is written, flushed and renamed over it, so the file on disk is always either the
+// old or the new one. It is written at the end of a frame in which something changed, and by flush().
+class FileStore : public MemoryStore {
+public:
+    // Opens the store. A missing file is an empty store (created at the first write). A file that
+    // cannot be read or holds anything but an object of 32-bit integers is refused: returns null and
+    // sets `error` to a message naming the file (and the key); the file is left untouched.
+    static std::unique_ptr<FileStore> open(const std::filesystem::path& path, std::string* error);
+
+    void set(std::string_view key, int32_t value) override;
+    void endFrame() override { flush(); }
+    void flush() override;
+
+    const std::filesystem::path& path() const { return path_; }
+    // The last write error, empty when the last write succeeded.
+    const std::string& writeError() const { return writeError_; }
+
+    // Test seam: replaces the rename step of the atomic write (returns false to fail it).
+    using RenameFn = std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>;
+    void setRenameForTest(RenameFn fn) { rename_ = std::move(fn); }
+
+    // Parses the text of a save file into `out`; on failure returns false with a message naming `name`.
+    static bool parse(std::string_view text, const std::string& name, std::map<std::string, int32_t, std::less<>>& out,
+                      std::string* error);
+
+private:
+    explicit FileStore(std::filesystem::path path) : path_(std::move(path)) {}
+    bool write();
+
+    std::filesystem::path path_;
+    bool dirty_ = false;
+    std::string writeError_;
+    RenameFn rename_;
+};
+
+}  // namespace holdout

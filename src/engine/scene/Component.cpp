@@ -1,0 +1,58 @@
+#include "engine/scene/Component.h"
+
+#include "engine/scene/Scene.h"
+
+namespace holdout {
+
+Scene& Component::scene() const { return object_->scene(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!object_ || !scene().begun() || !object_->activeInHierarchy()) return;
+    if (on) {
+        if (!awoken_) {
+            awoken_ = true;
+            Awake();
+        }
+        if (!enabledCalled_) {
+            enabledCalled_ = true;
+            OnEnable();
+            if (!started_) scene().queueStart(*this);
+        }
+    } else if (enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+float Component::deltaTime() const { return scene().clock().deltaTime; }
+float Component::fixedDeltaTime() const { return scene().clock().fixedDeltaTime; }
+double Component::time() const { return scene().clock().time; }
+
+void Component::invoke(std::string_view operation, float delay) {
+    const Operation* op = type().operation(operation);
+    if (!op) return;
+    auto fn = op->call;
+    scene().scheduler().schedule(this, std::string(operation), time() + delay, [this, fn] { fn(*this); });
+}
+
+bool Component::call(std::string_view operation) {
+    const Operation* op = type().operation(operation);
+    if (!op) return false;
+    op->call(*this);
+    return true;
+}
+
+void Component::startRoutine(std::string_view routine) {
+    const RoutineOp* r = type().routine(routine);
+    if (!r) return;
+    scene().scheduler().start(this, std::string(routine), r->make(*this), time());
+}
+
+void Component::stopRoutine(std::string_view routine) { scene().scheduler().stop(this, routine); }
+void Component::stopAllRoutines() { scene().scheduler().stopAll(this); }
+
+}  // namespace holdout

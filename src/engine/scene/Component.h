@@ -1,0 +1,94 @@
+#pragma once
+// Base of every component: engine services (colliders, agents, animators, UI elements) and the
+// game's behaviours alike.
+//
+// Hooks, called by the scene on the main thread (see Scene.h for the order within a frame):
+//   Awake        once, when the object is first active in the hierarchy
+//   OnEnable     each time the component becomes active and enabled (after Awake the first time)
+//   OnDisable    each time it stops being active and enabled
+//   Start        once, before its first Update (and before its first FixedUpdate)
+//   Update       every frame, while active and enabled
+//   FixedUpdate  every physics step, while active and enabled
+//   OnTrigger*   trigger volumes meeting (physics); OnCollisionEnter: contact with a solid body
+//
+// Named operations (declared with HOLDOUT_REGISTER) serve delayed calls, buttons and animation events.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/ComponentType.h"
+
+namespace holdout {
+
+class Collider;
+class GameObject;
+class Scene;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    virtual const ComponentType& type() const = 0;
+
+    GameObject& gameObject() const { return *object_; }
+    Scene& scene() const;
+
+    // The enabled flag. Switching it runs OnEnable / OnDisable when the object is active.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    // ---- hooks
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(Collider&) {}
+
+    // ---- time (shorthands for the scene's clock)
+    float deltaTime() const;
+    float fixedDeltaTime() const;
+    double time() const;
+
+    // ---- named operations
+    // Runs the named operation of this component later: once, between frames, `delay` seconds from now.
+    // A second call does not cancel the first. The call runs even if the object has been deactivated.
+    void invoke(std::string_view operation, float delay);
+    // Runs the named operation now. Returns false when the type has no such operation.
+    bool call(std::string_view operation);
+    // Starts the named routine; it runs at once up to its first wait.
+    void startRoutine(std::string_view routine);
+    void stopRoutine(std::string_view routine);
+    void stopAllRoutines();
+
+    // ---- lookup (see GameObject for the rules)
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not since
+};
+
+}  // namespace holdout
+
+#include "engine/scene/GameObject.h"

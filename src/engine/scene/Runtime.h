@@ -1,0 +1,57 @@
+#pragma once
+// What outlives a scene: the store, the random source, the input state, the screen size and the
+// list of scenes by build index. Owns the current scene and replaces it when one asks for a load.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/math/Random.h"
+#include "engine/prefs/Store.h"
+#include "engine/scene/Scene.h"
+
+namespace holdout {
+
+class Runtime {
+public:
+    // Builds the scene with a build index (the content loader in the game, a fixture in tests).
+    using SceneFactory = std::function<std::unique_ptr<Scene>(Runtime&, int buildIndex)>;
+
+    Runtime(Store& store, uint64_t seed);
+    ~Runtime();
+
+    Store& prefs() { return *store_; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    Vec2 screenSize() const { return screen_; }
+    void setScreenSize(Vec2 s) { screen_ = s; }
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    void setFixedDeltaTime(float s) { fixedDeltaTime_ = s; }
+
+    void setSceneFactory(SceneFactory f) { factory_ = std::move(f); }
+    // Builds and begins the scene with this build index now, replacing the current one.
+    Scene& loadScene(int buildIndex);
+    // Takes a scene made elsewhere (tests); begins it unless it has begun.
+    Scene& setScene(std::unique_ptr<Scene> scene);
+    Scene* scene() { return scene_.get(); }
+    // Scene loading by build index, at the end of the current frame.
+    void requestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
+    int scenesLoaded() const { return scenesLoaded_; }
+
+    // One frame: latch input, tick the scene, let the store write out, then load a requested scene.
+    void frame(float dt);
+
+private:
+    Store* store_;
+    Random random_;
+    Input input_;
+    Vec2 screen_{1280, 720};
+    float fixedDeltaTime_ = 0.02f;
+    SceneFactory factory_;
+    std::unique_ptr<Scene> scene_;
+    int pendingLoad_ = -1;
+    int scenesLoaded_ = 0;
+};
+
+}  // namespace holdout

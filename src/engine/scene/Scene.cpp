@@ -1,0 +1,168 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/scene/Runtime.h"
+
+namespace holdout {
+
+Scene::Scene(Runtime& runtime, int buildIndex) : runtime_(&runtime), buildIndex_(buildIndex) {
+    clock_.fixedDeltaTime = runtime.fixedDeltaTime();
+}
+
+Scene::~Scene() {
+    // Services go first: they may hold handles into components (physics bodies, crowd agents).
+    serviceList_.clear();
+    services_.clear();
+}
+
+Store& Scene::prefs() const { return runtime_->prefs(); }
+Random& Scene::random() const { return runtime_->random(); }
+const Input& Scene::input() const { return runtime_->input(); }
+Vec2 Scene::screenSize() const { return runtime_->screenSize(); }
+void Scene::loadScene(int buildIndex) { runtime_->requestLoad(buildIndex); }
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    o.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(&o);
+    return o;
+}
+
+namespace {
+
+// Splits "name[3]" into ("name", 3); a plain name is index 0.
+std::pair<std::string_view, int> splitIndex(std::string_view part) {
+    if (part.size() >= 3 && part.back() == ']') {
+        auto open = part.rfind('[');
+        if (open != std::string_view::npos) {
+            int idx = 0;
+            auto digits = part.substr(open + 1, part.size() - open - 2);
+            auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), idx);
+            if (ec == std::errc() && p == digits.data() + digits.size()) return {part.substr(0, open), idx};
+        }
+    }
+    return {part, 0};
+}
+
+GameObject* findAmong(const std::vector<GameObject*>& list, std::string_view part) {
+    auto [name, index] = splitIndex(part);
+    int seen = 0;
+    for (GameObject* o : list) {
+        if (o->name() != name) continue;
+        if (seen++ == index) return o;
+    }
+    // A name that itself ends in brackets.
+    if (index != 0)
+        for (GameObject* o : list)
+            if (o->name() == part) return o;
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject* Scene::find(std::string_view path) const {
+    const std::vector<GameObject*>* list = &roots_;
+    GameObject* cur = nullptr;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        cur = findAmong(*list, part);
+        if (!cur) return nullptr;
+        list = &cur->children();
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return cur;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::mainCamera() const {
+    if (!mainCamera_) mainCamera_ = findWithTag("MainCamera");
+    return mainCamera_;
+}
+
+void Scene::addService(std::type_index key, std::unique_ptr<SceneService> s) {
+    services_[key] = s.get();
+    serviceList_.push_back(std::move(s));
+    std::stable_sort(serviceList_.begin(), serviceList_.end(),
+                     [](auto& a, auto& b) { return a->order() < b->order(); });
+}
+
+void Scene::registerComponent(Component& c) { components_.push_back(&c); }
+
+void Scene::queueStart(Component& c) {
+    if (std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end()) pendingStart_.push_back(&c);
+}
+
+void Scene::begin() {
+    if (begun_) return;
+    begun_ = true;
+    auto roots = roots_;
+    for (GameObject* r : roots)
+        if (r->activeSelf()) r->activate();
+}
+
+void Scene::runPendingStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+            return a->type().executionOrder < b->type().executionOrder;
+        });
+        for (Component* c : batch) {
+            if (c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::physicsStep(float dt) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->fixedStep(dt);
+}
+
+void Scene::tick(float dt) {
+    if (!begun_) begin();
+    clock_.deltaTime = dt;
+    clock_.fixedDeltaTime = runtime_->fixedDeltaTime();
+
+    runPendingStarts();
+
+    // Physics steps. A small tolerance keeps 1/60 s frames from drifting past a step boundary.
+    accumulator_ += dt;
+    const double step = clock_.fixedDeltaTime;
+    while (accumulator_ >= step - 1e-9) {
+        accumulator_ -= step;
+        physicsStep(clock_.fixedDeltaTime);
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    runPendingStarts();
+
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+
+    scheduler_.runDue(clock_.time);
+    scheduler_.resumeDue(clock_.time, clock_.frame);
+
+    for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->frameStep(dt);
+
+    clock_.time += dt;
+    clock_.frame += 1;
+}
+
+}  // namespace holdout

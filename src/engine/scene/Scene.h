@@ -1,0 +1,127 @@
+#pragma once
+// A scene: the objects of one loaded scene file, their components, the clock, the scheduler and
+// the engine services (physics, navigation, ...) that its components use.
+//
+// One frame (tick):
+//   1. Start of every component that is due to start
+//   2. physics steps, as many as the accumulated frame time allows (fixed step): for each step,
+//      FixedUpdate of every component, then each service's fixedStep (the physics simulation,
+//      then its trigger and contact events)
+//   3. Start of components activated during the steps
+//   4. Update of every component
+//   5. due delayed calls, then due routines
+//   6. each service's frameStep (navigation agents, animation, effects)
+// The clock's time is the game time at the start of the frame.
+//
+// Components are called in scene order: the order in which they were added.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Scheduler.h"
+
+namespace holdout {
+
+class Input;
+class Random;
+class Runtime;
+class Store;
+
+// An engine service that lives as long as its scene and takes part in the frame.
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+    // Within a phase, services run in ascending order.
+    virtual int order() const { return 0; }
+    virtual void fixedStep(float /*dt*/) {}
+    virtual void frameStep(float /*dt*/) {}
+};
+
+class Scene {
+public:
+    explicit Scene(Runtime& runtime, int buildIndex = 0);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    Runtime& runtime() const { return *runtime_; }
+    Store& prefs() const;
+    Random& random() const;
+    const Input& input() const;
+    // Screen size in pixels.
+    Vec2 screenSize() const;
+    int buildIndex() const { return buildIndex_; }
+    // Asks for the scene with this build index to replace this one at the end of the frame.
+    void loadScene(int buildIndex);
+
+    const Clock& clock() const { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // ---- objects
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // Every object, in creation order.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Finds an object by path ("A/B", "Zombie[2]"); null when there is none.
+    GameObject* find(std::string_view path) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    // The object tagged "MainCamera" (the first one in creation order).
+    GameObject* mainCamera() const;
+
+    // ---- services
+    template <class S>
+    S& service() {
+        auto it = services_.find(std::type_index(typeid(S)));
+        if (it != services_.end()) return static_cast<S&>(*it->second);
+        auto s = std::make_unique<S>(*this);
+        S& ref = *s;
+        addService(std::type_index(typeid(S)), std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* findService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    // ---- running
+    // Awake + OnEnable of every active object in scene order; Start follows in the first frame.
+    void begin();
+    bool begun() const { return begun_; }
+    void tick(float dt);
+    // Runs Start of components due to start (also used by tests that poke a scene between frames).
+    void runPendingStarts();
+
+    // Components in scene order (for the dump and services).
+    const std::vector<Component*>& components() const { return components_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void addService(std::type_index key, std::unique_ptr<SceneService> s);
+    void registerComponent(Component& c);
+    void queueStart(Component& c);
+    void physicsStep(float dt);
+
+    Runtime* runtime_;
+    int buildIndex_;
+    Clock clock_;
+    Scheduler scheduler_;
+    double accumulator_ = 0;
+    bool begun_ = false;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStart_;
+    std::unordered_map<std::type_index, SceneService*> services_;
+    std::vector<std::unique_ptr<SceneService>> serviceList_;
+    mutable GameObject* mainCamera_ = nullptr;
+};
+
+}  // namespace holdout
