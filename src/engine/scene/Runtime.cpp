@@ -18,7 +18,6 @@ Scene& Runtime::loadScene(int buildIndex) {
 Scene& Runtime::setScene(std::unique_ptr<Scene> scene) {
     scene_ = std::move(scene);
     ++scenesLoaded_;
-    scene_->begin();
     return *scene_;
 }
 

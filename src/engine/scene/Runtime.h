@@ -32,7 +32,7 @@ public:
     void setSceneFactory(SceneFactory f) { factory_ = std::move(f); }
     // Builds and begins the scene with this build index now, replacing the current one.
     Scene& loadScene(int buildIndex);
-    // Takes a scene made elsewhere (tests); begins it unless it has begun.
+    // Takes a scene made elsewhere (tests); it begins at its first frame or when begin() is called.
     Scene& setScene(std::unique_ptr<Scene> scene);
     Scene* scene() { return scene_.get(); }
     // Scene loading by build index, at the end of the current frame.
