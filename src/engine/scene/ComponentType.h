@@ -96,6 +96,8 @@ public:
     virtual ~ContentCheck() = default;
     // `field` names the field at fault (or is empty for the component as a whole).
     virtual void fail(std::string_view field, std::string message) = 0;
+    // A path given in the content (relative to the content folder) as a file path.
+    virtual std::string resolvePath(std::string_view relative) const = 0;
 };
 
 struct ComponentType {

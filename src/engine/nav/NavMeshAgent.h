@@ -1,0 +1,48 @@
+#pragma once
+// A navigation agent, moved by the scene's crowd (local avoidance). It writes its object's position,
+// and its facing along its velocity. When enabled, or when the game moves its object, it is placed
+// again at the object's position. Calls on a disabled agent, or one on an inactive object, are harmless.
+
+#include "engine/math/Vec3.h"
+#include "engine/scene/Component.h"
+
+namespace holdout {
+
+class NavMeshAgent : public Component {
+    HOLDOUT_COMPONENT(NavMeshAgent)
+public:
+    float speed = 3.5f;
+    float acceleration = 8;
+    float angularSpeed = 360;  // degrees per second of turning towards the velocity
+    float radius = 0.5f;
+    float height = 2;
+    float stoppingDistance = 0;
+    bool updateRotation = true;
+
+    // Returns false when no point on the mesh is near the destination or the agent is not on the mesh.
+    bool setDestination(const Vec3& target);
+    Vec3 destination() const { return destination_; }
+    // isStopped: the agent keeps its path but does not move.
+    void stop();
+    void resume();
+    bool isStopped() const { return stopped_; }
+    Vec3 velocity() const;
+    // Places the agent at a point (and the object there).
+    void warp(const Vec3& position);
+    bool isOnNavMesh() const;
+    float remainingDistance() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Engine internal: the crowd agent index, -1 when not in the crowd.
+    int crowdIndex = -1;
+
+private:
+    Vec3 destination_;
+    bool stopped_ = false;
+    bool hasDestination_ = false;
+    friend class NavWorld;
+};
+
+}  // namespace holdout

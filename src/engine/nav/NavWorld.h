@@ -1,0 +1,33 @@
+#pragma once
+// The navigation of a scene: the mesh (built at the first frame from the marked colliders), the
+// Detour query and the crowd. One per scene (scene.service<NavWorld>()).
+
+#include <memory>
+
+#include "engine/math/Vec3.h"
+#include "engine/scene/Scene.h"
+
+namespace holdout {
+
+class NavWorld : public SceneService {
+public:
+    explicit NavWorld(Scene& scene);
+    ~NavWorld() override;
+
+    int order() const override { return 10; }
+    void frameStep(float dt) override;  // crowd update, writing agents' objects
+
+    // Builds the mesh now if not built (normally done on first use).
+    bool build();
+    bool built() const;
+    // Nearest point on the mesh within `searchRadius`; false when none.
+    bool nearestPoint(const Vec3& p, float searchRadius, Vec3* out) const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace holdout

@@ -1,0 +1,51 @@
+#pragma once
+// The physics of a scene, on Bullet. One per scene (scene.service<PhysicsWorld>()), created when the
+// first collider or body wakes.
+//
+// Each fixed step: push the poses of static and kinematic colliders into Bullet, step the simulation,
+// write dynamic bodies back to their objects, then gather exact shape overlaps and deliver events:
+//   trigger events, for every overlapping pair of which at least one is a trigger, to both objects'
+//   components with the other collider: enter on the first step of overlap, stay on every step of
+//   overlap (the enter step included), exit when the overlap ends. A collider switched off or whose
+//   object is deactivated ends its pairs without an exit. Then contact events: once when two solid
+//   colliders start touching and at least one has a rigid body, to both objects.
+//   Trigger events are delivered before contact events; no event reaches a component whose object was
+//   deactivated earlier in the same delivery.
+
+#include <memory>
+
+#include "engine/math/Vec3.h"
+#include "engine/scene/Scene.h"
+
+namespace holdout {
+
+class Collider;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point;
+    Vec3 normal;
+    float distance = 0;
+};
+
+class PhysicsWorld : public SceneService {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    int order() const override { return 0; }
+    void fixedStep(float dt) override;
+
+    Vec3 gravity() const;
+    void setGravity(const Vec3& g);
+    // Closest solid collider hit by the ray (triggers ignored); false when nothing is hit.
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit) const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace holdout

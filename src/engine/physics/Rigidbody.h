@@ -1,0 +1,49 @@
+#pragma once
+// A rigid body on an object; the colliders of the object and of its descendants (that carry no body
+// of their own) move with it. Dynamic bodies are moved by the simulation and written back to their
+// object after each step; kinematic bodies follow their object's pose.
+
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "engine/scene/Component.h"
+
+namespace holdout {
+
+class Rigidbody : public Component {
+    HOLDOUT_COMPONENT(Rigidbody)
+public:
+    float mass = 1;
+    float drag = 0;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool isKinematic = false;
+    // Constraints: an upright body freezes rotation about x and z.
+    bool freezeRotationX = false;
+    bool freezeRotationY = false;
+    bool freezeRotationZ = false;
+
+    void setKinematic(bool on);
+    Vec3 velocity() const;
+    void setVelocity(const Vec3& v);
+    Vec3 angularVelocity() const;
+    void setAngularVelocity(const Vec3& w);
+    // Force in acceleration mode: the velocity changes by a * step time at the next step (mass ignored).
+    void addForce(const Vec3& acceleration);
+    // Explosion force: centre lowered by `upwardsModifier` along y; pushes along (body - centre)
+    // normalised with force * (1 - distance / radius) (nothing beyond radius), over one step.
+    void addExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier = 0);
+    // Rotates the body to `rotation` at the next step (kinematic or dynamic).
+    void moveRotation(const Quat& rotation);
+    void movePosition(const Vec3& position);
+    void sleep();
+    void wakeUp();
+    bool isSleeping() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Engine internal: the Bullet body, owned by the physics world.
+    void* handle = nullptr;
+};
+
+}  // namespace holdout
