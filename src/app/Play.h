@@ -1,0 +1,26 @@
+#pragma once
+// `holdout play`: the game in a window.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace holdout {
+
+struct PlayOptions {
+    std::string scene;       // scene file; empty: the built-in city
+    std::string save;        // save file; empty: $XDG_DATA_HOME/holdout/save.json
+    uint64_t seed = 1;
+    std::vector<std::pair<std::string, int32_t>> sets;  // --set KEY=VALUE, written before the scene starts
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    std::string screenshot;  // write a PNG after quitAfter seconds of game time and exit
+    double quitAfter = -1;   // seconds of game time, < 0: run until closed
+};
+
+// Runs the game; returns the exit code (2 when there is no display, with a message).
+int runPlay(const PlayOptions& options);
+
+}  // namespace holdout
