@@ -130,7 +130,8 @@ Vec3 Quat::eulerAngles() const {
     float m00 = 1 - 2 * (y * y + z * z);
     float m20 = 2 * (x * z - w * y);
     float sx = std::clamp(-m12, -1.0f, 1.0f);
-    float ax = std::asin(sx);
+    // atan2 keeps precision near +-90 degrees, where asin does not.
+    float ax = std::atan2(sx, std::sqrt(m02 * m02 + m22 * m22));
     float ay, az;
     if (std::fabs(sx) < 0.99999f) {
         ay = std::atan2(m02, m22);

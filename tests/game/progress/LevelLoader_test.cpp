@@ -1,0 +1,104 @@
+// The progress record: defaults, load-if-present, unconditional save, stale copies.
+
+#include <gtest/gtest.h>
+
+#include "engine/prefs/Store.h"
+#include "game/progress/LevelLoader.h"
+
+namespace holdout {
+namespace {
+
+TEST(LevelLoader, AFreshStoreReadsTheDefaults) {
+    MemoryStore store;
+    LevelLoader r(store);
+    r.LoadWood();
+    r.LoadPistolAmmo();
+    r.LoadassaultAmmo();
+    r.LoadCap();
+    r.LoadTut();
+    r.LoadDay();
+    r.LoadCity();
+    EXPECT_EQ(r.wood, 15);
+    EXPECT_EQ(r.pistolAmmo, 10);
+    EXPECT_EQ(r.assaultAmmo, 32);
+    EXPECT_EQ(r.capacity, 1);
+    EXPECT_EQ(r.tut, 0);
+    EXPECT_EQ(r.day, 0);
+    EXPECT_EQ(r.city, 0);
+    EXPECT_EQ(r.shotgunAmmo, 0);
+    EXPECT_TRUE(store.values().empty()) << "loading never writes";
+}
+
+// Every field saves under its own name, including the irregular operation names.
+TEST(LevelLoader, EachSaveWritesItsOwnKey) {
+    struct Case {
+        const char* key;
+        void (LevelLoader::*save)();
+        void (LevelLoader::*load)();
+        int32_t LevelLoader::*field;
+    };
+    const Case cases[] = {
+        {"tut", &LevelLoader::SaveTut, &LevelLoader::LoadTut, &LevelLoader::tut},
+        {"city", &LevelLoader::SaveCity, &LevelLoader::LoadCity, &LevelLoader::city},
+        {"kill", &LevelLoader::Savekill, &LevelLoader::LoadKill, &LevelLoader::kill},
+        {"day", &LevelLoader::SaveDay, &LevelLoader::LoadDay, &LevelLoader::day},
+        {"capacity", &LevelLoader::SaveCap, &LevelLoader::LoadCap, &LevelLoader::capacity},
+        {"flamethrower", &LevelLoader::SaveFT, &LevelLoader::LoadFT, &LevelLoader::flamethrower},
+        {"dog1", &LevelLoader::Savedog1, &LevelLoader::Loaddog1, &LevelLoader::dog1},
+        {"dog6", &LevelLoader::Savedog6, &LevelLoader::Loaddog6, &LevelLoader::dog6},
+        {"wood", &LevelLoader::SaveWood, &LevelLoader::LoadWood, &LevelLoader::wood},
+        {"metal", &LevelLoader::SaveMetal, &LevelLoader::LoadMetal, &LevelLoader::metal},
+        {"glass", &LevelLoader::Saveglass, &LevelLoader::Loadglass, &LevelLoader::glass},
+        {"gasoline", &LevelLoader::Savegasoline, &LevelLoader::Loadgasoline, &LevelLoader::gasoline},
+        {"aid", &LevelLoader::Saveaid, &LevelLoader::Loadaid, &LevelLoader::aid},
+        {"shield", &LevelLoader::Saveshield, &LevelLoader::Loadshield, &LevelLoader::shield},
+        {"scaffold", &LevelLoader::SaveScaffold, &LevelLoader::LoadScaffold, &LevelLoader::scaffold},
+        {"scaffold1", &LevelLoader::SaveScaffold1, &LevelLoader::LoadScaffold1, &LevelLoader::scaffold1},
+        {"doghouse", &LevelLoader::Savedoghouse, &LevelLoader::loaddoghouse, &LevelLoader::doghouse},
+        {"curGun", &LevelLoader::SavecurGun, &LevelLoader::LoadcurGun, &LevelLoader::curGun},
+        {"closegun", &LevelLoader::Saveclosegun, &LevelLoader::Loadclosegun, &LevelLoader::closegun},
+        {"gun1", &LevelLoader::Savegun1, &LevelLoader::Loadgun1, &LevelLoader::gun1},
+        {"gun2", &LevelLoader::Savegun2, &LevelLoader::Loadgun2, &LevelLoader::gun2},
+        {"pistolAmmo", &LevelLoader::SavePistolAmmo, &LevelLoader::LoadPistolAmmo, &LevelLoader::pistolAmmo},
+        {"assaultAmmo", &LevelLoader::SaveassaultAmmo, &LevelLoader::LoadassaultAmmo, &LevelLoader::assaultAmmo},
+        {"shotgunAmmo", &LevelLoader::SaveshotgunAmmo, &LevelLoader::LoadshotgunAmmo, &LevelLoader::shotgunAmmo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        MemoryStore store;
+        LevelLoader writer(store), reader(store);
+        writer.*c.field = 77;
+        (writer.*c.save)();
+        EXPECT_EQ(store.values().size(), 1u);
+        EXPECT_EQ(store.get(c.key, -1), 77);
+        (reader.*c.load)();
+        EXPECT_EQ(reader.*c.field, 77);
+    }
+}
+
+TEST(LevelLoader, AStoredZeroLoadsAsZeroAndAMissingKeyKeepsTheField) {
+    MemoryStore store;
+    store.set("wood", 0);
+    LevelLoader r(store);
+    r.LoadWood();
+    EXPECT_EQ(r.wood, 0);
+    r.metal = 5;  // changed in memory
+    r.LoadMetal();
+    EXPECT_EQ(r.metal, 5) << "no key: the in-memory value stays";
+}
+
+TEST(LevelLoader, TheLastSaveWinsOverAStaleCopy) {
+    MemoryStore store;
+    LevelLoader gun(store), item(store);
+    gun.LoadPistolAmmo();  // 10
+    item.LoadPistolAmmo();
+    item.pistolAmmo += 20;
+    item.SavePistolAmmo();  // 30 stored
+    EXPECT_EQ(gun.pistolAmmo, 10) << "a record that has not loaded since holds the older value";
+    gun.pistolAmmo -= 1;
+    gun.SavePistolAmmo();
+    EXPECT_EQ(store.get("pistolAmmo"), 9) << "saving without loading loses the other change";
+}
+
+}  // namespace
+}  // namespace holdout
