@@ -1,0 +1,83 @@
+#pragma once
+// One pooled enemy: chases its target on the navigation mesh, strikes the player, forts and dogs
+// that engage it, flashes when struck, and after its death resets itself to its spawn pose for a
+// later wave. Attackers lower HP and run the kill sequence (KillSequence.h); the zombie never
+// hurts itself.
+
+#include <cstdint>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vec3.h"
+#include "engine/scene/Component.h"
+#include "game/progress/LevelLoader.h"
+
+namespace holdout {
+
+class Animator;
+class CapsuleCollider;
+class MeshRenderer;
+class NavMeshAgent;
+class ParticleEffect;
+class Player;
+class cameramovement;
+
+class Zombie : public Component {
+    HOLDOUT_COMPONENT(Zombie)
+public:
+    LevelLoader levelLoader{this};
+    Animator* animator = nullptr;
+    NavMeshAgent* agent = nullptr;
+    // The target: the player's object, or for a `first` zombie the dog it guards.
+    GameObject* player = nullptr;
+    // Chase latch: true while walking at the target. Survives the reset on purpose.
+    bool one = false;
+    bool dogattack = false;
+    GameObject* dog = nullptr;
+    bool dead = false;
+    bool cardead = false;
+    int32_t HP = 0;
+    int32_t fhp = 0;
+    Color white = Color::white();
+    Color fmat;
+    ParticleEffect* hitexpl = nullptr;
+    Vec3 fpos;
+    Vec3 fscale;
+    bool first = false;
+    GameObject* fort = nullptr;
+    Vec3 backpos;
+    holdout::Player* Player = nullptr;
+    holdout::cameramovement* cameramovement = nullptr;
+
+    void Start() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnTriggerEnter(Collider& other) override;
+
+    // Hit flash: `white` for 0.1 s, then the own material again; plays `hitexpl`.
+    void hit();
+    // Counts the kill and schedules the reset. Does not set `dead`: the attacker does.
+    void death();
+    // One blow, at the blow moment of the attack animation.
+    void attack();
+    void cardeath();
+
+    // The speed above which a vehicle running into a zombie kills it (metres per second).
+    static constexpr float kVehicleKillSpeed = 10.0f;
+    // Reach of a strike: pursuit stops at this distance, a blow lands only below it.
+    static constexpr float kReach = 2.5f;
+
+private:
+    void mainCol();
+    void deathOn();
+    void vehicleKill(Collider& vehicle);
+    void countKill();
+    void pursue();
+    void releaseFallenFort();
+    void setMaterial(const Color& c);
+
+    // Looked up once, so the per-frame step makes no searches.
+    CapsuleCollider* capsule_ = nullptr;
+    MeshRenderer* body_ = nullptr;
+};
+
+}  // namespace holdout
