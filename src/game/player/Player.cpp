@@ -1,0 +1,182 @@
+#include "game/player/Player.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/input/Input.h"
+#include "engine/math/Quat.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LineRenderer.h"
+#include "engine/ui/Text.h"
+#include "game/enemies/ZombieManager.h"
+#include "game/movement/cameramovement.h"
+
+namespace holdout {
+
+HOLDOUT_REGISTER(Player) {
+    t.field("zombieManager", &Player::zombieManager);
+    t.field("wavezombieNuml", &Player::wavezombieNuml);
+    t.field("zombiekilled", &Player::zombiekilled);
+    t.field("looting", &Player::looting);
+    t.field("lootbox", &Player::lootbox);
+    t.field("TapLoot", &Player::TapLoot);
+    t.field("animator", &Player::animator, false);
+    t.field("lootUI", &Player::lootUI);
+    t.field("loothint", &Player::loothint);
+    t.field("standing", &Player::standing);
+    t.field("smokeExpl", &Player::smokeExpl);
+    t.field("car", &Player::car);
+    t.field("cardrive", &Player::cardrive);
+    t.field("bike", &Player::bike);
+    t.field("bikedrive", &Player::bikedrive);
+    t.field("scavenge", &Player::scavenge);
+    t.field("cap", &Player::cap);
+    t.field("max", &Player::max);
+    t.field("lineRenderer", &Player::lineRenderer);
+    t.field("dogUI", &Player::dogUI);
+    t.field("dayCounter", &Player::dayCounter);
+    t.field("daynumber", &Player::daynumber);
+    t.field("zombieWave", &Player::zombieWave);
+    t.field("daycountstop", &Player::daycountstop);
+    t.field("timer", &Player::timer, false);
+    t.field("ammos", &Player::ammos);
+    t.field("checkwave", &Player::checkwave);
+    t.field("closevcl", &Player::closevcl);
+    t.field("startingPoints", &Player::startingPoints);
+    t.field("oncover", &Player::oncover);
+    t.field("dead", &Player::dead);
+    t.field("dogs", &Player::dogs);
+    t.op("updateAmmo", &Player::updateAmmo);
+    t.op("gunActive", &Player::gunActive);
+    t.op("offwaveTxt", &Player::offwaveTxt);
+    t.check([](Player& p, ContentCheck& c) {
+        if (p.ammos.size() < kAmmoLabels) c.fail("ammos", "needs 3 labels: pistol, assault rifle, shotgun");
+        for (size_t i = 0; i < p.ammos.size(); ++i)
+            if (!p.ammos[i] || !p.ammos[i]->gameObject().parent())
+                c.fail("ammos", "label " + std::to_string(i) + " must sit under its gun's panel");
+        if (p.dayCounter && !p.dayCounter->gameObject().parent())
+            c.fail("dayCounter", "the day gauge must sit under its panel");
+    });
+}
+
+void Player::Start() {
+    levelLoader.LoadCity();
+    // A stored city without a start point leaves the player where the scene placed it.
+    if (levelLoader.city >= 0 && static_cast<size_t>(levelLoader.city) < startingPoints.size() &&
+        startingPoints[static_cast<size_t>(levelLoader.city)])
+        gameObject().setPosition(startingPoints[static_cast<size_t>(levelLoader.city)]->position());
+    if (dogs) dogs->setPosition(gameObject().position() + Vec3(0, 0, 4));
+    animator = getComponent<Animator>();
+    if (GameObject* cam = scene().mainCamera()) rig_ = cam->getComponent<cameramovement>();
+    if (rig_) rig_->target1 = bike;
+    levelLoader.LoadDay();
+    setDayLabel(levelLoader.day);
+    timer = dayCounter ? dayCounter->gameObject().parent() : nullptr;
+    updateAmmo();
+    levelLoader.LoadTut();
+    // During the tutorial the day gauge stays as the content left it; the tutorial shows it.
+    if (levelLoader.tut < 6) return;
+    if (timer) timer->setActive(true);
+    if (loothint) loothint->setActive(true);
+    gunActive();
+}
+
+void Player::Update() {
+    fillDayGauge();
+    clearWave();
+    faceLootBox();
+}
+
+void Player::updateAmmo() {
+    levelLoader.LoadPistolAmmo();
+    setAmmoLabel(0, levelLoader.pistolAmmo);
+    levelLoader.LoadassaultAmmo();
+    setAmmoLabel(1, levelLoader.assaultAmmo);
+    levelLoader.LoadshotgunAmmo();
+    setAmmoLabel(2, levelLoader.shotgunAmmo);
+}
+
+void Player::gunActive() {
+    levelLoader.Loadgun1();
+    levelLoader.Loadgun2();
+    levelLoader.LoadFT();
+    if (levelLoader.gun1 == 1) showPanelOf(0);
+    if (levelLoader.gun2 == 1) showPanelOf(1);
+    // The flamethrower burns the assault rifle's ammunition, so it shares that panel.
+    if (levelLoader.flamethrower == 1) showPanelOf(1);
+}
+
+void Player::offwaveTxt() {
+    if (zombieWave) zombieWave->gameObject().setActive(false);
+}
+
+void Player::fillDayGauge() {
+    // The panel's own flag, not its hierarchy: a hidden panel stops the day whatever else holds.
+    if (daycountstop || !dayCounter || !timer || !timer->activeSelf()) return;
+    dayCounter->setFillAmount(dayCounter->fillAmount() + deltaTime() * kDayRate);
+    if (dayCounter->fillAmount() == 1.0f) endDay();
+}
+
+void Player::endDay() {
+    levelLoader.LoadDay();
+    levelLoader.day += 1;
+    levelLoader.SaveDay();
+    if (rig_) rig_->nightColor();
+    setDayLabel(levelLoader.day);
+    daycountstop = true;
+    if (zombieWave) {
+        zombieWave->gameObject().setActive(true);
+        zombieWave->text = "ZOMBIE WAVE " + std::to_string(levelLoader.day);
+    }
+    invoke("offwaveTxt", kBannerSeconds);
+    if (zombieManager) {
+        zombieManager->player = this;
+        zombieManager->check();
+    }
+    scavenge = false;
+    checkwave = true;
+    if (loothint) loothint->setActive(false);
+}
+
+void Player::clearWave() {
+    // At least, not equal: several kills can land in one frame, and a wave would never end if the
+    // count jumped past its size.
+    if (!checkwave || zombiekilled < wavezombieNuml) return;
+    checkwave = false;
+    if (dayCounter) dayCounter->setFillAmount(0);
+    daycountstop = false;
+    scavenge = true;
+    wavezombieNuml = 0;
+    zombiekilled = 0;
+    if (rig_) rig_->daycolor();
+    if (loothint) loothint->setActive(true);
+}
+
+void Player::faceLootBox() {
+    if (!looting) return;
+    if (lootbox) {
+        const Quat q = Quat::lookRotation(lootbox->position() - gameObject().position());
+        const Quat facing = headingOnly(q, gameObject().rotation());
+        gameObject().setRotation(slerp(gameObject().rotation(), facing, deltaTime() * 5));
+    }
+    if (animator && scene().input().pointerWentDown() && animator->currentStateName(0) != "loot")
+        animator->setTrigger("loot");
+}
+
+void Player::setDayLabel(int32_t day) {
+    if (daynumber) daynumber->text = "D" + std::to_string(day + 1);
+}
+
+void Player::setAmmoLabel(int index, int32_t value) {
+    if (static_cast<size_t>(index) < ammos.size() && ammos[static_cast<size_t>(index)])
+        ammos[static_cast<size_t>(index)]->text = std::to_string(value);
+}
+
+void Player::showPanelOf(int label) {
+    if (static_cast<size_t>(label) >= ammos.size() || !ammos[static_cast<size_t>(label)]) return;
+    if (GameObject* panel = ammos[static_cast<size_t>(label)]->gameObject().parent()) panel->setActive(true);
+}
+
+}  // namespace holdout
