@@ -1,6 +1,12 @@
 #pragma once
 // A logical particle effect: play (restarts), stop, is-playing (true from play until stop or the end
 // of a non-looping effect's duration). The look fields tell the front end how to draw it.
+//
+// Times are game time (the scene clock), so a run is the same run every time. Deactivating the
+// object stops the effect; with playOnAwake it plays again each time its object is activated.
+// The front end draws a burst of `count` particles at startTime() (a looping effect emits `count`
+// per second while it plays), each leaving the object's position within `spread` degrees of its up
+// direction at `speed`, falling by `gravity`, living `lifetime` seconds, `size` across, in `color`.
 
 #include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
@@ -30,6 +36,8 @@ public:
     double startTime() const { return startTime_; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
