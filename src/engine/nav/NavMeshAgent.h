@@ -3,7 +3,10 @@
 // and its facing along its velocity. When enabled, or when the game moves its object, it is placed
 // again at the object's position. Calls on a disabled agent, or one on an inactive object, are harmless.
 
+#include <cstdint>
+
 #include "engine/math/Vec3.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/scene/Component.h"
 
 namespace holdout {
@@ -35,14 +38,18 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Engine internal: the crowd agent index, -1 when not in the crowd.
+    // Engine internal: the crowd agent index, -1 when not in the crowd; the object's pose as the
+    // agent last placed or wrote it (a different one means the game moved the object).
     int crowdIndex = -1;
+    uint32_t placedPoseVersion = 0;
+    Vec3 placedPosition;
 
 private:
     Vec3 destination_;
     bool stopped_ = false;
     bool hasDestination_ = false;
     friend class NavWorld;
+    friend struct NavWorld::Impl;
 };
 
 }  // namespace holdout

@@ -1,0 +1,255 @@
+#include "engine/nav/NavMeshBuild.h"
+
+#include <DetourAlloc.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+
+namespace holdout {
+
+namespace {
+
+// Corner i of a box has its x, y, z at the high side where bits 0, 1, 2 of i are set.
+constexpr int kBoxFaces[6][4] = {
+    {0, 2, 6, 4}, {1, 3, 7, 5},  // -x, +x
+    {0, 1, 5, 4}, {2, 3, 7, 6},  // -y, +y
+    {0, 1, 3, 2}, {4, 5, 7, 6},  // -z, +z
+};
+
+Vec3 corner(const float c[8][3], int i) { return {c[i][0], c[i][1], c[i][2]}; }
+
+// Convex hull of points on the xz plane (monotone chain), counter-clockwise.
+std::vector<Vec2> hull2d(std::vector<Vec2> pts) {
+    std::sort(pts.begin(), pts.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto turn = [](const Vec2& o, const Vec2& a, const Vec2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Vec2> h(pts.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && turn(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
+        h[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && turn(h[k - 2], h[k - 1], pts[i - 1]) <= 0) --k;
+        h[k++] = pts[i - 1];
+    }
+    h.resize(k > 0 ? k - 1 : 0);
+    return h;
+}
+
+void boxCorners(const GameObject& o, const Vec3& center, const Vec3& size, float out[8][3]) {
+    for (int i = 0; i < 8; ++i) {
+        Vec3 local = center + Vec3{(i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y,
+                                   (i & 4 ? 0.5f : -0.5f) * size.z};
+        Vec3 w = o.transformPoint(local);
+        out[i][0] = w.x;
+        out[i][1] = w.y;
+        out[i][2] = w.z;
+    }
+}
+
+// The modifier that marks an object: its own, or the nearest ancestor's that applies to children.
+const NavMeshModifier* markOf(const GameObject& o) {
+    const NavMeshModifier* m = o.getComponentInParent<NavMeshModifier>();
+    if (!m || !m->enabled()) return nullptr;
+    if (&m->gameObject() != &o && !m->applyToChildren) return nullptr;
+    return m;
+}
+
+struct HeightfieldDel {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDel {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDel {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyDel {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDel {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+
+}  // namespace
+
+bool NavGeometry::hasGround() const { return std::find(walkable.begin(), walkable.end(), true) != walkable.end(); }
+
+void NavGeometry::addBox(const float c[8][3], bool walkableBox) {
+    const int base = static_cast<int>(verts.size() / 3);
+    Vec3 mid;
+    for (int i = 0; i < 8; ++i) {
+        verts.insert(verts.end(), c[i], c[i] + 3);
+        mid = mid + corner(c, i) * 0.125f;
+    }
+    for (const auto& f : kBoxFaces) {
+        // Wind each face so that Recast sees its normal pointing out of the box (a mirrored scale
+        // would otherwise turn the top face into a ceiling).
+        Vec3 a = corner(c, f[0]), b = corner(c, f[1]), d = corner(c, f[2]);
+        Vec3 n = cross(b - a, d - a);
+        Vec3 faceMid = (a + corner(c, f[2])) * 0.5f;
+        bool flip = dot(n, faceMid - mid) < 0;
+        int q[4] = {f[0], f[1], f[2], f[3]};
+        if (flip) std::swap(q[1], q[3]);
+        for (int t : {q[0], q[1], q[2], q[0], q[2], q[3]}) tris.push_back(base + t);
+        walkable.push_back(walkableBox);
+        walkable.push_back(walkableBox);
+    }
+    if (walkableBox) return;
+    std::vector<Vec2> pts;
+    Footprint fp;
+    fp.ymin = c[0][1];
+    fp.ymax = c[0][1];
+    for (int i = 0; i < 8; ++i) {
+        pts.push_back({c[i][0], c[i][2]});
+        fp.ymin = std::min(fp.ymin, c[i][1]);
+        fp.ymax = std::max(fp.ymax, c[i][1]);
+    }
+    for (const Vec2& p : hull2d(pts)) fp.verts.insert(fp.verts.end(), {p.x, 0.0f, p.y});
+    if (fp.verts.size() >= 9) obstacles.push_back(std::move(fp));
+}
+
+NavGeometry gatherNavGeometry(const Scene& scene) {
+    NavGeometry g;
+    for (const auto& obj : scene.objects()) {
+        const GameObject& o = *obj;
+        if (!o.activeInHierarchy()) continue;
+        const NavMeshModifier* mark = markOf(o);
+        if (!mark) continue;
+        float c[8][3];
+        bool any = false;
+        std::vector<BoxCollider*> boxes;
+        o.getComponents(boxes);
+        for (BoxCollider* b : boxes) {
+            if (!b->enabled() || b->isTrigger) continue;
+            boxCorners(o, b->center, b->size, c);
+            g.addBox(c, mark->walkable);
+            any = true;
+        }
+        if (any) continue;
+        // A drawn box or plane without a collider still counts: ground is often only a plane.
+        if (const MeshRenderer* r = o.getComponent<MeshRenderer>()) {
+            if (r->shape == "box") {
+                boxCorners(o, Vec3::zero(), Vec3::one(), c);
+                g.addBox(c, mark->walkable);
+            } else if (r->shape == "plane") {
+                boxCorners(o, Vec3::zero(), Vec3{1, 0, 1}, c);
+                g.addBox(c, mark->walkable);
+            }
+        }
+    }
+    return g;
+}
+
+unsigned char* buildNavMeshData(const NavGeometry& g, const NavBuildSettings& s, int* dataSize) {
+    *dataSize = 0;
+    if (!g.hasGround()) return nullptr;
+    rcContext ctx(false);
+
+    const int nv = static_cast<int>(g.verts.size() / 3);
+    const int nt = static_cast<int>(g.tris.size() / 3);
+    float bmin[3], bmax[3];
+    rcCalcBounds(g.verts.data(), nv, bmin, bmax);
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = static_cast<int>(4.0f / (cfg.cs * cfg.cs));
+    cfg.mergeRegionArea = static_cast<int>(20.0f / (cfg.cs * cfg.cs));
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6 < 0.9f ? 0 : cfg.cs * 6;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcVcopy(cfg.bmin, bmin);
+    rcVcopy(cfg.bmax, bmax);
+    cfg.bmax[1] += s.agentHeight;  // room above the highest top for the clearance test
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0) return nullptr;
+
+    // 1. Rasterize: ground faces gentle enough to walk on are walkable, everything else is solid.
+    const float walkableY = std::cos(cfg.walkableSlopeAngle * kDegToRad);
+    std::vector<unsigned char> areas(nt, RC_NULL_AREA);
+    for (int t = 0; t < nt; ++t) {
+        if (!g.walkable[t]) continue;
+        const float* a = &g.verts[g.tris[t * 3] * 3];
+        const float* b = &g.verts[g.tris[t * 3 + 1] * 3];
+        const float* c = &g.verts[g.tris[t * 3 + 2] * 3];
+        Vec3 n = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+        if (n.normalized().y > walkableY) areas[t] = RC_WALKABLE_AREA;
+    }
+    std::unique_ptr<rcHeightfield, HeightfieldDel> hf(rcAllocHeightfield());
+    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return nullptr;
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
+        return nullptr;
+
+    // 2. Drop what an agent cannot stand on: ledges and spans without head room.
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+
+    // 3. Cut the obstacles' footprints out, then keep agents a radius away from every edge.
+    std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return nullptr;
+    hf.reset();
+    for (const auto& fp : g.obstacles)
+        rcMarkConvexPolyArea(&ctx, fp.verts.data(), static_cast<int>(fp.verts.size() / 3), fp.ymin - s.agentMaxClimb,
+                             fp.ymax + cfg.ch, RC_NULL_AREA, *chf);
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return nullptr;
+
+    // 4. Regions, contours, polygons, and the detail mesh that gives heights.
+    if (!rcBuildDistanceField(&ctx, *chf)) return nullptr;
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+    std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return nullptr;
+    std::unique_ptr<rcPolyMesh, PolyDel> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return nullptr;
+    std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+        return nullptr;
+    if (pmesh->npolys == 0 || pmesh->nverts >= 0xffff) return nullptr;
+
+    // 5. Detour data: every walkable polygon may be walked by every agent.
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    dtNavMeshCreateParams p{};
+    p.verts = pmesh->verts;
+    p.vertCount = pmesh->nverts;
+    p.polys = pmesh->polys;
+    p.polyAreas = pmesh->areas;
+    p.polyFlags = pmesh->flags;
+    p.polyCount = pmesh->npolys;
+    p.nvp = pmesh->nvp;
+    p.detailMeshes = dmesh->meshes;
+    p.detailVerts = dmesh->verts;
+    p.detailVertsCount = dmesh->nverts;
+    p.detailTris = dmesh->tris;
+    p.detailTriCount = dmesh->ntris;
+    p.walkableHeight = s.agentHeight;
+    p.walkableRadius = s.agentRadius;
+    p.walkableClimb = s.agentMaxClimb;
+    rcVcopy(p.bmin, pmesh->bmin);
+    rcVcopy(p.bmax, pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    if (!dtCreateNavMeshData(&p, &data, dataSize)) return nullptr;
+    return data;
+}
+
+}  // namespace holdout

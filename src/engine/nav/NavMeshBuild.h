@@ -1,0 +1,44 @@
+#pragma once
+// Engine internal: the scene's marked boxes as triangles, and the Recast build that turns them into
+// Detour navigation mesh data. Kept apart from NavWorld so the build can be read (and benchmarked)
+// as one pipeline.
+
+#include <vector>
+
+namespace holdout {
+
+class Scene;
+
+struct NavBuildSettings {
+    float cellSize = 0.3f;
+    float cellHeight = 0.2f;
+    float agentRadius = 0.5f;
+    float agentHeight = 2.0f;
+    float agentMaxClimb = 0.4f;
+    float agentMaxSlope = 45;
+};
+
+struct NavGeometry {
+    // Triangles, with a walkable flag each (ground) or not (obstacle faces).
+    std::vector<float> verts;  // x, y, z
+    std::vector<int> tris;
+    std::vector<bool> walkable;
+    // Obstacle footprints (convex, on the xz plane) with their height range: cut out of the ground
+    // whatever their height, so that a low kerb marked as an obstacle is not climbed.
+    struct Footprint {
+        std::vector<float> verts;  // x, y, z; y unused
+        float ymin = 0, ymax = 0;
+    };
+    std::vector<Footprint> obstacles;
+
+    bool hasGround() const;
+    void addBox(const float corners[8][3], bool walkableBox);
+};
+
+// The boxes of the objects marked by NavMeshModifier that are active when the mesh is built.
+NavGeometry gatherNavGeometry(const Scene& scene);
+
+// Detour tile data (owned by the caller, freed with dtFree), or null when there is nothing to walk on.
+unsigned char* buildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings, int* dataSize);
+
+}  // namespace holdout

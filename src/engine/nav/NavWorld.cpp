@@ -1,0 +1,255 @@
+#include "engine/nav/NavWorld.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBuild.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavWorldImpl.h"
+
+namespace holdout {
+
+namespace {
+
+// How far from an object an agent may be put on the mesh, and how far from a destination the
+// nearest mesh point may lie (a player standing against a wall is off the eroded mesh).
+constexpr float kPlaceExtents[3] = {2, 4, 2};
+constexpr float kTargetExtents[3] = {5, 5, 5};
+constexpr int kQueryNodes = 2048;
+// Avoidance presets: 0 low (cheap, used by every agent), 1 medium.
+constexpr int kAvoidance = 0;
+
+Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+
+dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
+    dtCrowdAgentParams p{};
+    p.radius = a.radius;
+    p.height = a.height;
+    p.maxAcceleration = a.acceleration;
+    p.maxSpeed = a.speed;
+    p.collisionQueryRange = a.radius * 12;
+    p.pathOptimizationRange = a.radius * 30;
+    p.separationWeight = 2;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = kAvoidance;
+    p.queryFilterType = 0;
+    return p;
+}
+
+bool sameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
+    return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
+           a.maxSpeed == b.maxSpeed;
+}
+
+float flatDistance(const float* a, const float* b) {
+    float dx = a[0] - b[0], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+NavBuildSettings settingsOf(const Scene& scene, int* maxAgents) {
+    NavBuildSettings s;
+    *maxAgents = 256;
+    for (const Component* c : scene.components()) {
+        auto* surf = dynamic_cast<const NavMeshSurface*>(c);
+        if (!surf) continue;
+        s.cellSize = surf->cellSize;
+        s.cellHeight = surf->cellHeight;
+        s.agentRadius = surf->agentRadius;
+        s.agentHeight = surf->agentHeight;
+        s.agentMaxClimb = surf->agentMaxClimb;
+        s.agentMaxSlope = surf->agentMaxSlope;
+        *maxAgents = std::max(1, surf->maxAgents);
+        break;
+    }
+    return s;
+}
+
+}  // namespace
+
+// ---- the mesh and the crowd
+
+NavWorld::Impl::~Impl() {
+    for (NavMeshAgent* a : agents) a->crowdIndex = -1;
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+}
+
+bool NavWorld::Impl::ensureBuilt() {
+    if (attempted) return crowd != nullptr;
+    attempted = true;
+    int maxAgents = 0;
+    NavBuildSettings settings = settingsOf(scene, &maxAgents);
+    int size = 0;
+    unsigned char* data = buildNavMeshData(gatherNavGeometry(scene), settings, &size);
+    if (!data) return false;
+    mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        if (!mesh) dtFree(data);
+        dtFreeNavMesh(mesh);
+        mesh = nullptr;
+        return false;
+    }
+    query = dtAllocNavMeshQuery();
+    crowd = dtAllocCrowd();
+    if (!query || dtStatusFailed(query->init(mesh, kQueryNodes)) || !crowd ||
+        !crowd->init(maxAgents, std::max(settings.agentRadius, 1.0f), mesh)) {
+        dtFreeCrowd(crowd);
+        crowd = nullptr;
+        return false;
+    }
+    dtObstacleAvoidanceParams low = *crowd->getObstacleAvoidanceParams(0);
+    low.velBias = 0.5f;
+    low.adaptiveDivs = 5;
+    low.adaptiveRings = 2;
+    low.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &low);
+    dtObstacleAvoidanceParams medium = low;
+    medium.adaptiveDepth = 2;
+    crowd->setObstacleAvoidanceParams(1, &medium);
+    return true;
+}
+
+bool NavWorld::Impl::nearest(const Vec3& p, const float halfExtents[3], dtPolyRef* ref, Vec3* out) const {
+    *ref = 0;
+    if (!query) return false;
+    float c[3] = {p.x, p.y, p.z}, n[3];
+    if (dtStatusFailed(query->findNearestPoly(c, halfExtents, &filter, ref, n)) || *ref == 0) return false;
+    *out = toVec(n);
+    return true;
+}
+
+// ---- agents
+
+void NavWorld::Impl::join(NavMeshAgent& a) {
+    if (std::find(agents.begin(), agents.end(), &a) == agents.end()) agents.push_back(&a);
+    ensureBuilt();
+    place(a, a.gameObject().position());
+    steer(a);
+}
+
+void NavWorld::Impl::leave(NavMeshAgent& a) {
+    if (a.crowdIndex >= 0 && crowd) crowd->removeAgent(a.crowdIndex);
+    a.crowdIndex = -1;
+    agents.erase(std::remove(agents.begin(), agents.end(), &a), agents.end());
+}
+
+void NavWorld::Impl::place(NavMeshAgent& a, const Vec3& p) {
+    if (a.crowdIndex >= 0) crowd->removeAgent(a.crowdIndex);
+    a.crowdIndex = -1;
+    a.placedPoseVersion = a.gameObject().poseVersion();
+    a.placedPosition = a.gameObject().position();
+    dtPolyRef ref;
+    Vec3 at;
+    if (!crowd || !nearest(p, kPlaceExtents, &ref, &at)) return;
+    dtCrowdAgentParams params = paramsOf(a);
+    float pos[3] = {at.x, at.y, at.z};
+    a.crowdIndex = crowd->addAgent(pos, &params);
+}
+
+bool NavWorld::Impl::steer(NavMeshAgent& a) {
+    if (a.crowdIndex < 0 || !a.hasDestination_) return false;
+    dtPolyRef ref;
+    Vec3 at;
+    if (!nearest(a.destination_, kTargetExtents, &ref, &at)) return false;
+    if (a.stopped_) return true;
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex);
+    float pos[3] = {at.x, at.y, at.z};
+    // A target that moves within the polygon it is already heading for (a chase, every frame) only
+    // shifts the end of the path; a full re-plan per frame would cost the crowd its frame budget.
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->targetRef == ref && ag->corridor.getPathCount() > 0 &&
+        ag->corridor.getLastPoly() == ref) {
+        ag->corridor.moveTargetPosition(pos, query, &filter);
+        dtVcopy(ag->targetPos, ag->corridor.getTarget());
+        return true;
+    }
+    return crowd->requestMoveTarget(a.crowdIndex, ref, pos);
+}
+
+void NavWorld::Impl::halt(NavMeshAgent& a) {
+    if (a.crowdIndex < 0) return;
+    crowd->resetMoveTarget(a.crowdIndex);
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex);
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+    dtVset(ag->dvel, 0, 0, 0);
+}
+
+void NavWorld::Impl::follow(NavMeshAgent& a) {
+    const GameObject& o = a.gameObject();
+    if (o.poseVersion() == a.placedPoseVersion) return;
+    Vec3 p = o.position();
+    if ((p - a.placedPosition).sqrLength() < 1e-8f && a.crowdIndex >= 0) {
+        // Only turned: keep the agent and its path.
+        a.placedPoseVersion = o.poseVersion();
+        return;
+    }
+    place(a, p);
+    steer(a);
+}
+
+const dtCrowdAgent* NavWorld::Impl::crowdAgent(const NavMeshAgent& a) const {
+    return a.crowdIndex >= 0 && crowd ? crowd->getAgent(a.crowdIndex) : nullptr;
+}
+
+// ---- the service
+
+NavWorld::NavWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+NavWorld::~NavWorld() = default;
+
+bool NavWorld::build() { return impl_->ensureBuilt(); }
+bool NavWorld::built() const { return impl_->crowd != nullptr; }
+
+bool NavWorld::nearestPoint(const Vec3& p, float searchRadius, Vec3* out) const {
+    const float ext[3] = {searchRadius, searchRadius, searchRadius};
+    dtPolyRef ref;
+    Vec3 at;
+    if (!impl_->nearest(p, ext, &ref, &at)) return false;
+    if (out) *out = at;
+    return true;
+}
+
+void NavWorld::frameStep(float dt) {
+    Impl& w = *impl_;
+    if (!w.ensureBuilt() || dt <= 0) return;
+
+    // 1. Agents whose objects the game moved are put where their objects now stand; changed speeds
+    //    and sizes reach the crowd; agents within their stopping distance stop short.
+    for (NavMeshAgent* a : w.agents) {
+        w.follow(*a);
+        if (a->crowdIndex < 0) continue;
+        const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex);
+        dtCrowdAgentParams p = paramsOf(*a);
+        if (!sameParams(p, ag->params)) w.crowd->updateAgentParameters(a->crowdIndex, &p);
+        if (a->stoppingDistance > 0 && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+            flatDistance(ag->npos, ag->targetPos) <= a->stoppingDistance)
+            w.crowd->resetMoveTarget(a->crowdIndex);
+    }
+
+    // 2. The crowd moves.
+    w.crowd->update(dt, nullptr);
+
+    // 3. Each agent's object follows it, turning towards where it goes.
+    for (NavMeshAgent* a : w.agents) {
+        if (a->crowdIndex < 0) continue;
+        const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex);
+        GameObject& o = a->gameObject();
+        Vec3 p = toVec(ag->npos);
+        if ((p - o.position()).sqrLength() > 0) o.setPosition(p);
+        Vec3 v{ag->vel[0], 0, ag->vel[2]};
+        if (a->updateRotation && v.sqrLength() > 1e-4f) {
+            Quat to = Quat::lookRotation(v);
+            Quat now = o.rotation();
+            if (angle(now, to) > 0) o.setRotation(rotateTowards(now, to, a->angularSpeed * dt));
+        }
+        a->placedPoseVersion = o.poseVersion();
+        a->placedPosition = o.position();
+    }
+}
+
+}  // namespace holdout

@@ -1,0 +1,45 @@
+#pragma once
+// Engine internal: what NavWorld holds, shared with NavMeshAgent's source. Detour types stay here,
+// out of the public headers.
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <vector>
+
+#include "engine/nav/NavWorld.h"
+
+namespace holdout {
+
+class NavMeshAgent;
+
+struct NavWorld::Impl {
+    explicit Impl(Scene& s) : scene(s) {}
+    ~Impl();
+
+    bool ensureBuilt();
+    bool nearest(const Vec3& p, const float halfExtents[3], dtPolyRef* ref, Vec3* out) const;
+
+    // Agents in the order they joined: the order in which their objects are written.
+    void join(NavMeshAgent& a);
+    void leave(NavMeshAgent& a);
+    // Puts the agent into the crowd at the mesh point nearest `p` (out of it when there is none).
+    void place(NavMeshAgent& a, const Vec3& p);
+    // Sends the agent towards its destination (or holds it still when stopped).
+    bool steer(NavMeshAgent& a);
+    void halt(NavMeshAgent& a);
+    // Re-places an agent whose object the game has moved since the agent last wrote it.
+    void follow(NavMeshAgent& a);
+    const dtCrowdAgent* crowdAgent(const NavMeshAgent& a) const;
+
+    Scene& scene;
+    bool attempted = false;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    dtQueryFilter filter;
+    std::vector<NavMeshAgent*> agents;
+};
+
+}  // namespace holdout
