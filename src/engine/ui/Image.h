@@ -21,6 +21,8 @@ public:
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float v);
 
+    void Awake() override;
+
 private:
     float fillAmount_ = 1;
 };
