@@ -131,16 +131,24 @@ TEST_F(AnimatorTest, ExitTimeAndFloatConditions_LeadOn) {
     EXPECT_EQ(anim.currentStateName(), "fast");
 }
 
-TEST_F(AnimatorTest, PlayJumpsAtOnceAndRestarts) {
+TEST_F(AnimatorTest, Play_JumpsAtOnce_AndLeavesAStateThatIsAlreadyPlaying) {
     anim.setBool("walk", true);
     f.step();
     ASSERT_TRUE(anim.inTransition());
-    anim.play("death");
-    EXPECT_EQ(anim.currentStateName(), "death");
+    anim.play("hit");
+    EXPECT_EQ(anim.currentStateName(), "hit");
     EXPECT_FALSE(anim.inTransition());
+    EXPECT_FLOAT_EQ(anim.stateTime(), 0);
+    // Played every frame (a zombie at its dog), the pass runs on and its event still fires.
+    for (int i = 0; i < 18; ++i) {
+        anim.play("hit");
+        f.step();
+    }
+    EXPECT_EQ(probe.blows, 1);
+    anim.play("death");
     f.simulate(0.5);
     anim.play("death");
-    EXPECT_FLOAT_EQ(anim.stateTime(), 0);
+    EXPECT_GT(anim.stateTime(), 0.45f);
     anim.play("nosuchstate");
     EXPECT_EQ(anim.currentStateName(), "death");
     EXPECT_EQ(anim.currentStateName(5), "");

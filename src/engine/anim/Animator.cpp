@@ -260,6 +260,8 @@ void Animator::play(std::string_view stateName, int layer) {
     if (!accepts() || layer < 0 || layer >= layerCount()) return;
     int s = state_->def->layers[static_cast<size_t>(layer)].state(stateName);
     if (s < 0) return;
+    const auto& l = state_->layers[static_cast<size_t>(layer)];
+    if (l.current == s && l.next < 0) return;
     state_->serial++;
     enter(static_cast<size_t>(layer), s);
     stateName_ = currentStateName(0);

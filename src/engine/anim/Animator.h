@@ -69,7 +69,9 @@ public:
     void resetTrigger(std::string_view name);
     void setLayerWeight(int layer, float weight);
     float layerWeight(int layer) const;
-    // Starts the named state on a layer at once (no transition).
+    // Starts the named state on a layer at once (no transition), from its beginning. A state that is
+    // already playing (and not being left) goes on undisturbed, so playing it every frame keeps one
+    // pass running and its events firing. Unknown states are ignored.
     void play(std::string_view state, int layer = 0);
     // Name of the current state of a layer ("" when the layer does not exist).
     const std::string& currentStateName(int layer = 0) const;
