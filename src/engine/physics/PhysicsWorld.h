@@ -20,6 +20,7 @@
 namespace holdout {
 
 class Collider;
+class Rigidbody;
 
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -40,6 +41,12 @@ public:
     void setGravity(const Vec3& g);
     // Closest solid collider hit by the ray (triggers ignored); false when nothing is hit.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit) const;
+
+    // Engine internal: colliders and bodies join while active and enabled.
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(Rigidbody& b);
+    void removeBody(Rigidbody& b);
 
     struct Impl;
     Impl& impl() { return *impl_; }

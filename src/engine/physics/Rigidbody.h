@@ -3,8 +3,11 @@
 // of their own) move with it. Dynamic bodies are moved by the simulation and written back to their
 // object after each step; kinematic bodies follow their object's pose.
 
+#include <optional>
+
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Component.h"
 
 namespace holdout {
@@ -23,9 +26,9 @@ public:
     bool freezeRotationZ = false;
 
     void setKinematic(bool on);
-    Vec3 velocity() const;
+    Vec3 velocity() const { return velocity_; }
     void setVelocity(const Vec3& v);
-    Vec3 angularVelocity() const;
+    Vec3 angularVelocity() const { return angularVelocity_; }
     void setAngularVelocity(const Vec3& w);
     // Force in acceleration mode: the velocity changes by a * step time at the next step (mass ignored).
     void addForce(const Vec3& acceleration);
@@ -37,13 +40,28 @@ public:
     void movePosition(const Vec3& position);
     void sleep();
     void wakeUp();
-    bool isSleeping() const;
+    bool isSleeping() const { return sleeping_; }
 
     void OnEnable() override;
     void OnDisable() override;
 
     // Engine internal: the Bullet body, owned by the physics world.
     void* handle = nullptr;
+
+private:
+    friend struct PhysicsWorld::Impl;
+
+    // The body's state as of the last step, plus what the game asked for since (applied at the next step).
+    Vec3 velocity_;
+    Vec3 angularVelocity_;
+    bool velocitySet_ = false;
+    bool angularVelocitySet_ = false;
+    Vec3 pendingAcceleration_;
+    Vec3 pendingDeltaV_;  // explosions, already divided by mass
+    std::optional<Quat> pendingRotation_;
+    std::optional<Vec3> pendingPosition_;
+    bool sleeping_ = false;
+    enum class SleepRequest { None, Sleep, Wake } sleepRequest_ = SleepRequest::None;
 };
 
 }  // namespace holdout
