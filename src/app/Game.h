@@ -1,0 +1,73 @@
+#pragma once
+// The wiring that `sim` and `play` share: the save, the runtime, the content's scene list and the
+// factory that builds a scene by build index through the content loader.
+//
+//   SessionOptions o;
+//   o.save = "save.json";
+//   std::string error;
+//   auto session = openSession(o, &error);   // null, with `error` set, on a bad save or bad content
+//   while (...) session->runtime().frame(dt);
+//   // the destructor writes out the store
+//
+// The first scene (build index 0, or `scene` in its place) is loaded and begun before openSession
+// returns; nothing of it runs when its content is refused.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/content/SceneList.h"
+#include "engine/math/Vec3.h"
+#include "engine/prefs/Store.h"
+#include "engine/scene/Runtime.h"
+
+namespace holdout {
+
+struct SessionOptions {
+    std::string scene;        // scene file to run as build index 0; empty: the content's scene list
+    std::string save;         // save file; empty: a fresh in-memory store
+    uint64_t seed = 1;
+    std::vector<std::pair<std::string, int32_t>> sets;  // written into the store before the scene starts
+    std::string contentDir;   // empty: defaultContentDir()
+    Vec2 screen{1280, 720};
+};
+
+class Session {
+public:
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session();  // flushes the store
+
+    Store& store() { return *store_; }
+    Runtime& runtime() { return *runtime_; }
+    Scene& scene() { return *runtime_->scene(); }
+    const SceneList& scenes() const { return scenes_; }
+    const std::filesystem::path& contentDir() const { return contentDir_; }
+    // The message of the last scene load by build index that failed (that load leaves an empty scene).
+    const std::string& loadError() const { return loadError_; }
+
+private:
+    friend std::unique_ptr<Session> openSession(const SessionOptions&, std::string*);
+    Session() = default;
+
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Runtime> runtime_;
+    SceneList scenes_;
+    std::filesystem::path contentDir_;
+    std::string loadError_;
+};
+
+// Opens the save, applies the --set keys, makes the runtime and loads the first scene. Returns null
+// with `error` set (one message naming the file and the place) when the save or the content is bad.
+std::unique_ptr<Session> openSession(const SessionOptions& options, std::string* error);
+
+// The built-in content folder: $HOLDOUT_CONTENT_DIR when set, else the source tree's content/.
+std::filesystem::path defaultContentDir();
+
+// The player's save for `play`: $XDG_DATA_HOME/holdout/save.json (or ~/.local/share/holdout/save.json).
+std::filesystem::path defaultSavePath();
+
+}  // namespace holdout
