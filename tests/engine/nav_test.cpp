@@ -1,0 +1,274 @@
+// Navigation: the mesh built from marked boxes, and agents moved by the crowd.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/Collider.h"
+#include "support/SimFixture.h"
+
+namespace holdout {
+namespace {
+
+using test::SimFixture;
+
+// A 30 x 30 m yard whose top is at y = 0, with a 10 m wall across the middle (x in -5..5, z in -0.5..0.5).
+struct Yard {
+    Yard() {
+        auto& surface = f.object("Navigation").addComponent<NavMeshSurface>();
+        surface.cellSize = 0.25f;
+        box("Ground", {0, -0.5f, 0}, {30, 1, 30}, true);
+        wall = &box("Wall", {0, 1, 0}, {10, 2, 1}, false);
+    }
+
+    GameObject& box(const char* name, Vec3 pos, Vec3 size, bool walkable, GameObject* parent = nullptr) {
+        GameObject& o = f.object(name, parent);
+        o.setPosition(pos);
+        o.addComponent<BoxCollider>().size = size;
+        o.addComponent<NavMeshModifier>().walkable = walkable;
+        return o;
+    }
+
+    NavMeshAgent& agent(const char* name, Vec3 pos, GameObject* parent = nullptr) {
+        GameObject& o = f.object(name, parent);
+        o.setLocalPosition(pos);
+        auto& a = o.addComponent<NavMeshAgent>();
+        a.speed = 4;
+        a.acceleration = 20;
+        return a;
+    }
+
+    NavWorld& nav() { return f.scene().service<NavWorld>(); }
+
+    static float flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+    SimFixture f;
+    GameObject* wall = nullptr;
+};
+
+class NavYard : public ::testing::Test, public Yard {};
+
+TEST_F(NavYard, AgentWalksAroundTheWallToItsDestination) {
+    NavMeshAgent& a = agent("Walker", {0, 0, -5});
+    f.begin();
+    ASSERT_TRUE(nav().built());
+    ASSERT_TRUE(a.isOnNavMesh());
+    ASSERT_TRUE(a.setDestination({0, 0, 5}));
+
+    bool wentRound = false;
+    for (int i = 0; i < 60 * 10; ++i) {
+        f.step();
+        Vec3 p = a.gameObject().position();
+        // Never through the wall: its centre keeps clear of it (by less than its radius only at the
+        // corners, which the mesh rounds off), and it goes round one of its ends.
+        EXPECT_FALSE(std::abs(p.x) < 5.3f && std::abs(p.z) < 0.8f) << "at frame " << i << ": " << p.x << ", " << p.z;
+        if (std::abs(p.x) > 5) wentRound = true;
+        EXPECT_NEAR(p.y, 0, 0.3f);
+    }
+    EXPECT_TRUE(wentRound);
+    EXPECT_LT(flat(a.gameObject().position(), {0, 0, 5}), 0.5f);
+    EXPECT_LT(a.remainingDistance(), 0.5f);
+    EXPECT_LT(a.velocity().length(), 0.1f);
+}
+
+TEST_F(NavYard, AgentFacesWhereItWalks) {
+    NavMeshAgent& a = agent("Walker", {-10, 0, -10});
+    a.angularSpeed = 720;
+    f.begin();
+    a.setDestination({10, 0, -10});  // straight along +x
+    f.simulate(1.0);
+    Vec3 fwd = a.gameObject().forward();
+    EXPECT_GT(fwd.x, 0.99f);
+    EXPECT_NEAR(fwd.y, 0, 1e-4f);
+
+    a.updateRotation = false;
+    a.setDestination({-10, 0, -10});  // back along -x: the object keeps its facing
+    f.simulate(1.0);
+    EXPECT_GT(a.gameObject().forward().x, 0.99f);
+    EXPECT_LT(a.velocity().x, -1);
+}
+
+TEST_F(NavYard, StopHoldsTheAgentAndResumeTakesItOn) {
+    NavMeshAgent& a = agent("Walker", {-10, 0, -10});
+    f.begin();
+    a.setDestination({10, 0, -10});
+    f.simulate(1.0);
+    a.stop();
+    EXPECT_TRUE(a.isStopped());
+    Vec3 held = a.gameObject().position();
+    EXPECT_GT(held.x, -8);
+
+    // A new destination while stopped is kept but not walked to yet.
+    a.setDestination({10, 0, 10});
+    f.simulate(2.0);
+    EXPECT_LT(flat(a.gameObject().position(), held), 0.05f);
+    EXPECT_EQ(a.destination().z, 10);
+
+    a.resume();
+    EXPECT_FALSE(a.isStopped());
+    f.simulate(10.0);
+    EXPECT_LT(flat(a.gameObject().position(), {10, 0, 10}), 0.5f);
+}
+
+TEST_F(NavYard, StoppingDistanceEndsTheWalkShort) {
+    NavMeshAgent& a = agent("Walker", {-10, 0, -10});
+    a.stoppingDistance = 2.5f;
+    f.begin();
+    a.setDestination({10, 0, -10});
+    f.simulate(8.0);
+    float d = flat(a.gameObject().position(), {10, 0, -10});
+    EXPECT_LE(d, 2.6f);
+    EXPECT_GT(d, 1.5f);
+    EXPECT_FALSE(a.isStopped());
+}
+
+TEST_F(NavYard, MovedGroupPutsItsAgentsWhereTheyNowStand) {
+    GameObject& group = f.object("Group");
+    group.setPosition({-10, 0, -10});
+    std::vector<NavMeshAgent*> zombies;
+    for (int i = 0; i < 3; ++i) zombies.push_back(&agent("Zombie", {i * 1.5f, 0, 0}, &group));
+    f.begin();
+    f.step();
+    for (auto* z : zombies) z->setDestination({-10, 0, -12});  // a short walk that keeps them busy
+    f.simulate(0.5);
+
+    // Moving the group carries the zombies 20 m along x and z, keeping their places within it.
+    std::vector<Vec3> expected;
+    for (auto* z : zombies) expected.push_back(z->gameObject().position() + Vec3{20, 0, 20});
+    group.setPosition({10, 0, 10});
+    f.step();
+    for (int i = 0; i < 3; ++i) {
+        Vec3 p = zombies[i]->gameObject().position();
+        EXPECT_LT(flat(p, expected[i]), 0.2f) << "zombie " << i;
+        EXPECT_TRUE(zombies[i]->isOnNavMesh());
+    }
+    // They walk on from there: their old destination, across the yard and round the wall.
+    f.simulate(15.0);
+    for (auto* z : zombies) EXPECT_LT(flat(z->gameObject().position(), {-10, 0, -12}), 2.0f);
+}
+
+TEST_F(NavYard, MovingAGroupThenSteeringInTheSameFrameStartsFromTheNewPlace) {
+    GameObject& group = f.object("Group");
+    NavMeshAgent& z = agent("Zombie", {-10, 0, -10}, &group);
+    f.begin();
+    f.step();
+    group.setPosition({20, 0, 20});  // to (10, 0, 10)
+    z.setDestination({10, 0, 12});
+    f.simulate(2.0);
+    EXPECT_LT(flat(z.gameObject().position(), {10, 0, 12}), 0.5f);
+}
+
+TEST_F(NavYard, CallsOnAnAgentOutOfTheCrowdAreHarmless) {
+    struct Case {
+        const char* what;
+        bool disableAgent;  // else the object is switched off
+    };
+    for (Case c : {Case{"disabled agent", true}, Case{"inactive object", false}}) {
+        SCOPED_TRACE(c.what);
+        SimFixture g;
+        auto& surface = g.object("Navigation").addComponent<NavMeshSurface>();
+        surface.cellSize = 0.5f;
+        GameObject& ground = g.object("Ground");
+        ground.setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().size = {20, 1, 20};
+        ground.addComponent<NavMeshModifier>().walkable = true;
+        GameObject& o = g.object("Walker");
+        o.setPosition({-5, 0, -5});
+        auto& a = o.addComponent<NavMeshAgent>();
+        g.begin();
+        g.step();
+        auto off = [&] { c.disableAgent ? a.setEnabled(false) : o.setActive(false); };
+        auto on = [&] { c.disableAgent ? a.setEnabled(true) : o.setActive(true); };
+
+        off();
+        EXPECT_FALSE(a.setDestination({5, 0, 5}));
+        a.stop();
+        a.resume();
+        a.warp({0, 0, 0});
+        EXPECT_FALSE(a.isOnNavMesh());
+        EXPECT_EQ(a.velocity().sqrLength(), 0);
+        EXPECT_EQ(a.remainingDistance(), 0);
+        o.setPosition({5, 0, -5});  // the game moves it while it is off
+        g.step(10);
+        EXPECT_EQ(o.position().x, 5);
+
+        // Back on: placed where its object stands, and heading for what it was last told.
+        on();
+        EXPECT_TRUE(a.isOnNavMesh());
+        g.simulate(5.0);
+        EXPECT_LT(flat(o.position(), {5, 0, 5}), 0.5f);
+    }
+}
+
+TEST_F(NavYard, ObstaclesOfAnyHeightAreCutOutOfTheGround) {
+    // A kerb lower than the climb height is still an obstacle; a box marked by its parent's modifier
+    // counts unless the parent keeps the mark to itself; an inactive box does not count.
+    GameObject& kerb = box("Kerb", {-10, 0.1f, 10}, {3, 0.2f, 3}, false);
+    GameObject& props = f.object("Props");
+    props.addComponent<NavMeshModifier>().walkable = false;
+    GameObject& car = f.object("Car", &props);
+    car.setPosition({10, 0.75f, 10});
+    car.addComponent<BoxCollider>().size = {3, 1.5f, 3};
+    GameObject& parked = box("Parked", {10, 0.75f, -10}, {3, 1.5f, 3}, false);
+    parked.setActive(false);
+    GameObject& crate = f.object("Crate", wall);  // under the wall, which keeps its mark to itself
+    wall->getComponent<NavMeshModifier>()->applyToChildren = false;
+    crate.setPosition({-10, 0.5f, -10});
+    crate.addComponent<BoxCollider>().size = {3, 1, 3};
+
+    f.begin();
+    ASSERT_TRUE(nav().build());
+    struct Probe {
+        const char* what;
+        Vec3 at;
+        bool walkable;
+    } probes[] = {
+        {"open ground", {5, 0, 5}, true},   {"low kerb", kerb.position(), false},
+        {"child of a marked parent", car.position(), false}, {"inactive box", {10, 0, -10}, true},
+        {"unmarked child", {-10, 1, -10}, true},
+    };
+    for (const Probe& p : probes) {
+        Vec3 near;
+        bool found = nav().nearestPoint({p.at.x, 0, p.at.z}, 0.1f, &near);
+        EXPECT_EQ(found, p.walkable) << p.what;
+    }
+}
+
+TEST(NavWorld, SceneWithoutGroundHasNoMeshAndAgentsStayPut) {
+    SimFixture f;
+    GameObject& o = f.object("Walker");
+    o.setPosition({1, 0, 2});
+    auto& a = o.addComponent<NavMeshAgent>();
+    f.begin();
+    EXPECT_FALSE(a.setDestination({5, 0, 5}));
+    f.step(10);
+    EXPECT_FALSE(f.scene().service<NavWorld>().built());
+    EXPECT_FALSE(a.isOnNavMesh());
+    EXPECT_EQ(o.position().x, 1);
+    EXPECT_EQ(o.position().z, 2);
+}
+
+TEST_F(NavYard, ACrowdRunIsTheSameRunEveryTime) {
+    auto run = [](int) {
+        Yard y;
+        std::vector<NavMeshAgent*> crowd;
+        for (int i = 0; i < 12; ++i) crowd.push_back(&y.agent("Zombie", {-6.0f + i, 0, -8}));
+        y.f.begin();
+        for (int i = 0; i < 12; ++i) crowd[i]->setDestination({6.0f - i, 0, 8});
+        y.f.simulate(4.0);
+        std::vector<float> out;
+        for (auto* a : crowd) {
+            Vec3 p = a->gameObject().position();
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+        return out;
+    };
+    EXPECT_EQ(run(0), run(1));
+}
+
+}  // namespace
+}  // namespace holdout
