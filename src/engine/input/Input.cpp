@@ -19,17 +19,25 @@ void Input::pointerUp() {
 }
 
 void Input::touchDown(int fingerId, Vec2 p) {
-    touchUp(fingerId);
-    pendingTouches_.push_back({fingerId, p});
+    std::erase_if(pendingTouches_, [&](const PendingTouch& t) { return t.touch.fingerId == fingerId; });
+    pendingTouches_.push_back({{fingerId, p}});
 }
 
 void Input::touchMove(int fingerId, Vec2 p) {
     for (auto& t : pendingTouches_)
-        if (t.fingerId == fingerId) t.position = p;
+        if (t.touch.fingerId == fingerId) t.touch.position = p;
 }
 
 void Input::touchUp(int fingerId) {
-    std::erase_if(pendingTouches_, [&](const Touch& t) { return t.fingerId == fingerId; });
+    for (auto it = pendingTouches_.begin(); it != pendingTouches_.end(); ++it) {
+        if (it->touch.fingerId != fingerId) continue;
+        // A touch that began and ended between two frames still shows for one frame.
+        if (it->seen)
+            pendingTouches_.erase(it);
+        else
+            it->ended = true;
+        return;
+    }
 }
 
 void Input::beginFrame() {
@@ -48,7 +56,12 @@ void Input::beginFrame() {
         pendingUp_ = false;
     }
     position_ = pendingPosition_;
-    touches_ = pendingTouches_;
+    touches_.clear();
+    for (auto& t : pendingTouches_) {
+        touches_.push_back(t.touch);
+        t.seen = true;
+    }
+    std::erase_if(pendingTouches_, [](const PendingTouch& t) { return t.ended; });
 }
 
 }  // namespace holdout

@@ -48,7 +48,12 @@ private:
     // Fed since the last frame
     bool pendingDown_ = false, pendingUp_ = false, down_ = false;
     Vec2 pendingPosition_;
-    std::vector<Touch> pendingTouches_;
+    struct PendingTouch {
+        Touch touch;
+        bool seen = false;   // latched into a frame already
+        bool ended = false;  // lifted before any frame saw it: shown once, then dropped
+    };
+    std::vector<PendingTouch> pendingTouches_;
 };
 
 }  // namespace holdout
