@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,18 @@ TEST(AnimatorContentCheck, LoadsTheFileOrNamesItWithThePlace) {
     f.begin();
     EXPECT_EQ(good.currentStateName(), "closed");
     EXPECT_EQ(later.currentStateName(), "closed");
+}
+
+// The built-in controllers are refused at load like any content; this finds a fault before a scene does.
+TEST(AnimatorContentCheck, EveryBuiltInControllerParses) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(HOLDOUT_CONTENT_DIR) / "anim";
+    ASSERT_TRUE(fs::is_directory(dir));
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        std::string error;
+        EXPECT_TRUE(AnimatorController::load(entry.path().string(), error)) << entry.path() << ": " << error;
+    }
 }
 
 }  // namespace
