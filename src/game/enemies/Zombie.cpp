@@ -99,7 +99,8 @@ void Zombie::Update() {
             agent->resume();
             agent->setDestination(dog->position());
         } else {
-            if (animator) animator->play("attack");
+            // Kept playing rather than restarted every frame, so the strike reaches its blow moment.
+            if (animator && animator->currentStateName() != "attack") animator->play("attack");
             agent->stop();
         }
         return;

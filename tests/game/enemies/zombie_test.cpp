@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -28,6 +31,9 @@ namespace {
 using test::SimFixture;
 
 const Color kGreen{0.4f, 0.7f, 0.3f, 1};
+
+// The built-in zombie controller: its attack state's blow moment calls `attack`.
+const std::string kController = std::string(HOLDOUT_CONTENT_DIR) + "/anim/zombie.json";
 
 // Positions on the navigation mesh may sit a cell above or below the point asked for.
 bool near(const Vec3& a, const Vec3& b, float tolerance = 0.3f) { return distance(a, b) <= tolerance; }
@@ -86,7 +92,7 @@ struct ZombieScene {
         zombieObj.setTag("zombie");
         zombieObj.setActive(false);
         zombieObj.setLocalPosition({1, 0, 2});
-        zombieObj.addComponent<Animator>().controller = "anim/zombie.json";
+        zombieObj.addComponent<Animator>().controller = kController;
         agent = &zombieObj.addComponent<NavMeshAgent>();
         agent->speed = 3;
         agent->radius = 0.4f;
@@ -378,6 +384,30 @@ TEST_F(ZombieTest, FightsTheDogThatEngagedItUntilTheDogFalls) {
     zombie->attack();
     EXPECT_EQ(dog.health, -1);
     EXPECT_EQ(hp.HP, 10);
+}
+
+TEST_F(ZombieTest, TheAttackAnimationStrikesOncePerPass) {
+    wake();
+    placeZombie({0, 0, 2});
+    f.step();
+    ASSERT_TRUE(attacking());
+    f.simulate(3.0);
+    // One blow per second of striking, the first after the walk-to-attack blend.
+    EXPECT_GE(hp.HP, 6);
+    EXPECT_LE(hp.HP, 8);
+
+    // A dog that engaged it takes the blows, as long as the fight lasts.
+    auto& dogObj = f.object("Dog");
+    auto& dog = dogObj.addComponent<Dog>();
+    dog.health = 100;
+    dogObj.setPosition({1, 0, 2});
+    zombie->dog = &dogObj;
+    zombie->dogattack = true;
+    const int before = hp.HP;
+    f.simulate(3.0);
+    EXPECT_GE(dog.health, 96);
+    EXPECT_LE(dog.health, 98);
+    EXPECT_EQ(hp.HP, before);
 }
 
 TEST_F(ZombieTest, GuardsOfTheFirstDogFreeItAndCountOnlyAsKills) {
