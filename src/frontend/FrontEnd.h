@@ -1,0 +1,29 @@
+#pragma once
+// The windowed frame loop: events in, a frame of the game at the real frame time, the scene drawn.
+
+#include <functional>
+#include <string>
+
+#include "frontend/Window.h"
+
+namespace holdout {
+class Runtime;
+}
+
+namespace holdout::frontend {
+
+struct LoopOptions {
+    std::string screenshot;  // PNG written after `quitAfter` seconds of game time, then the loop ends
+    double quitAfter = -1;   // seconds of game time; < 0 runs until the window is closed
+    std::string notice;      // shown across the top for a while (a save file moved aside, ...)
+    float maxFrameTime = 0.1f;  // a longer stall is played as this much time
+};
+
+// Runs until the window closes or `quitAfter` has passed. Returns 0, or 1 with `error` set when the
+// renderer cannot start or the screenshot cannot be written.
+int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::string* error);
+
+// The frame time to play for a measured one: never negative, at most `maxFrameTime`.
+float playedFrameTime(double measuredSeconds, float maxFrameTime);
+
+}  // namespace holdout::frontend

@@ -1,0 +1,426 @@
+#include "frontend/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "frontend/Font.h"
+
+namespace holdout::frontend {
+
+namespace {
+
+// Shared by "#version 330 core" and "#version 300 es": the prefix is chosen at run time.
+const char* kLitVs = R"(
+in vec3 a_pos;
+in vec3 a_normal;
+in float a_end;
+in vec3 i_pos;
+in vec4 i_rot;
+in vec3 i_scale;
+in vec4 i_color;
+uniform mat4 u_viewProj;
+uniform float u_capsule;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+vec3 qrot(vec4 q, vec3 v) {
+    vec3 t = 2.0 * cross(q.xyz, v);
+    return v + q.w * t + cross(q.xyz, t);
+}
+void main() {
+    vec3 s = i_scale;
+    vec3 as = max(abs(s), vec3(1e-4));
+    vec3 local;
+    vec3 n;
+    if (u_capsule > 0.5) {
+        float r = min(as.x, as.z);
+        float straight = max(as.y - r, 0.0);
+        local = vec3(a_pos.x * s.x, a_pos.y * r * sign(s.y) + a_end * straight * 0.5 * sign(s.y), a_pos.z * s.z);
+        n = a_normal * sign(s) / vec3(as.x, r, as.z);
+    } else {
+        local = a_pos * s;
+        n = a_normal * sign(s) / as;
+    }
+    vec3 w = i_pos + qrot(i_rot, local);
+    v_world = w;
+    v_normal = qrot(i_rot, n);
+    v_color = i_color;
+    gl_Position = u_viewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kLitFs = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_eye;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+out vec4 o_color;
+void main() {
+    vec3 n = normalize(v_normal);
+    float diffuse = max(dot(n, -u_lightDir), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 light = u_lightColor * (mix(0.38, 0.62, sky) + 0.6 * diffuse);
+    // Walls darken towards the ground, a cheap stand-in for the light they block.
+    float ao = mix(0.62, 1.0, clamp(v_world.y / 1.6, 0.0, 1.0));
+    ao = mix(1.0, ao, 1.0 - abs(n.y));
+    vec3 c = v_color.rgb * light * ao;
+    float fog = clamp((length(v_world - u_eye) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
+    o_color = vec4(mix(c, u_fogColor, fog * fog), v_color.a);
+}
+)";
+
+const char* kUnlitVs = R"(
+in vec3 a_pos;
+in vec4 a_color;
+in vec2 a_uv;
+in float a_soft;
+uniform mat4 u_viewProj;
+out vec4 v_color;
+out vec2 v_uv;
+out float v_soft;
+void main() {
+    v_color = a_color;
+    v_uv = a_uv;
+    v_soft = a_soft;
+    gl_Position = u_viewProj * vec4(a_pos, 1.0);
+}
+)";
+
+const char* kUnlitFs = R"(
+in vec4 v_color;
+in vec2 v_uv;
+in float v_soft;
+out vec4 o_color;
+void main() {
+    float a = v_color.a;
+    if (v_soft > 0.5) a *= 1.0 - smoothstep(0.35, 1.0, length(v_uv));
+    if (a < 0.004) discard;
+    o_color = vec4(v_color.rgb, a);
+}
+)";
+
+const char* kHudVs = R"(
+in vec2 a_pos;
+in vec2 a_local;
+in vec2 a_half;
+in vec4 a_color;
+in vec3 a_shape;
+uniform mat4 u_viewProj;
+out vec2 v_local;
+out vec2 v_half;
+out vec4 v_color;
+out vec3 v_shape;
+void main() {
+    v_local = a_local;
+    v_half = a_half;
+    v_color = a_color;
+    v_shape = a_shape;
+    gl_Position = u_viewProj * vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+// Shapes as signed distances in pixels (negative inside), so that every edge is smooth at one pixel.
+const char* kHudFs = R"(
+in vec2 v_local;
+in vec2 v_half;
+in vec4 v_color;
+in vec3 v_shape;
+uniform sampler2D u_font;
+out vec4 o_color;
+const float EDGE = 0.7;
+void main() {
+    int kind = int(v_shape.x + 0.5);
+    if (kind == 5) {
+        float d = texture(u_font, v_local).r;
+        float w = max(fwidth(d), 1e-3) * 0.7;
+        float fill = smoothstep(EDGE - w, EDGE + w, d);
+        float rim = smoothstep(EDGE - 0.25 - w, EDGE - 0.25 + w, d);
+        float a = max(fill, rim * 0.6);
+        vec3 c = mix(vec3(0.0), v_color.rgb, fill / max(a, 1e-3));
+        if (a * v_color.a < 0.004) discard;
+        o_color = vec4(c, a * v_color.a);
+        return;
+    }
+    vec2 h = max(v_half, vec2(1e-3));
+    vec2 p = v_local;
+    vec2 n = p / h;
+    int method = int(v_shape.y + 0.5);
+    float amount = v_shape.z;
+    if (method == 1 && n.x * 0.5 + 0.5 > amount) discard;
+    if (method == 2 && n.y * 0.5 + 0.5 > amount) discard;
+    if (method == 3) {
+        float a = atan(n.x, n.y);
+        if (a < 0.0) a += 6.2831853;
+        if (a / 6.2831853 > amount) discard;
+    }
+    float m = min(h.x, h.y);
+    float d;
+    if (kind == 1) {
+        d = (length(n) - 1.0) * m;
+    } else if (kind == 2) {
+        d = (abs(length(n) - 0.85) - 0.15) * m;
+    } else if (kind == 3) {
+        float tri = max(max((n.y - n.x - 1.0), (n.y + n.x - 1.0)) * 0.7071, -n.y);
+        vec2 q = abs(n - vec2(0.0, -0.5)) - vec2(0.35, 0.5);
+        d = min(tri, max(q.x, q.y)) * m;
+    } else if (kind == 4) {
+        float r = m * 0.35;
+        vec2 q = abs(p) - h + r;
+        d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    } else {
+        vec2 q = abs(p) - h;
+        d = max(q.x, q.y);
+    }
+    float a = clamp(0.5 - d, 0.0, 1.0) * v_color.a;
+    if (a < 0.004) discard;
+    o_color = vec4(v_color.rgb, a);
+}
+)";
+
+std::string prefix(bool es) {
+    return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
+}  // namespace
+
+bool Renderer::buildProgram(Program& p, const char* vs, const char* fs, const char* const* attributes,
+                            std::string* error) {
+    Gl& gl = *gl_;
+    auto compile = [&](GLenum type, const char* body, GLuint* out) {
+        const std::string src = prefix(gl.es) + body;
+        const char* text = src.c_str();
+        GLuint s = gl.CreateShader(type);
+        gl.ShaderSource(s, 1, &text, nullptr);
+        gl.CompileShader(s);
+        GLint ok = 0;
+        gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl.GetShaderInfoLog(s, sizeof log, nullptr, log);
+            if (error) *error = std::string("a shader does not compile: ") + log;
+            gl.DeleteShader(s);
+            return false;
+        }
+        *out = s;
+        return true;
+    };
+    GLuint v = 0, f = 0;
+    if (!compile(GL_VERTEX_SHADER, vs, &v)) return false;
+    if (!compile(GL_FRAGMENT_SHADER, fs, &f)) {
+        gl.DeleteShader(v);
+        return false;
+    }
+    p.id = gl.CreateProgram();
+    gl.AttachShader(p.id, v);
+    gl.AttachShader(p.id, f);
+    for (GLuint i = 0; attributes[i]; ++i) gl.BindAttribLocation(p.id, i, attributes[i]);
+    gl.LinkProgram(p.id);
+    gl.DeleteShader(v);
+    gl.DeleteShader(f);
+    GLint ok = 0;
+    gl.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        if (error) *error = std::string("a shader program does not link: ") + log;
+        return false;
+    }
+    p.viewProj = gl.GetUniformLocation(p.id, "u_viewProj");
+    p.capsule = gl.GetUniformLocation(p.id, "u_capsule");
+    p.lightDir = gl.GetUniformLocation(p.id, "u_lightDir");
+    p.lightColor = gl.GetUniformLocation(p.id, "u_lightColor");
+    p.eye = gl.GetUniformLocation(p.id, "u_eye");
+    p.fogColor = gl.GetUniformLocation(p.id, "u_fogColor");
+    p.fogRange = gl.GetUniformLocation(p.id, "u_fogRange");
+    p.font = gl.GetUniformLocation(p.id, "u_font");
+    return true;
+}
+
+namespace {
+void attrib(Gl& gl, GLuint index, GLint size, GLsizei stride, size_t offset, GLuint divisor = 0) {
+    gl.EnableVertexAttribArray(index);
+    gl.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    if (divisor) gl.VertexAttribDivisor(index, divisor);
+}
+}  // namespace
+
+bool Renderer::init(Gl& gl, const Font& font, std::string* error) {
+    gl_ = &gl;
+    static const char* const litAttrs[] = {"a_pos", "a_normal", "a_end", "i_pos", "i_rot", "i_scale", "i_color", nullptr};
+    static const char* const unlitAttrs[] = {"a_pos", "a_color", "a_uv", "a_soft", nullptr};
+    static const char* const hudAttrs[] = {"a_pos", "a_local", "a_half", "a_color", "a_shape", nullptr};
+    if (!buildProgram(lit_, kLitVs, kLitFs, litAttrs, error) ||
+        !buildProgram(unlit_, kUnlitVs, kUnlitFs, unlitAttrs, error) ||
+        !buildProgram(hud_, kHudVs, kHudFs, hudAttrs, error))
+        return false;
+
+    for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
+        ShapeMesh& m = shapes_[s];
+        const std::vector<ShapeVertex> verts = buildShape(static_cast<Shape>(s));
+        m.count = static_cast<GLsizei>(verts.size());
+        gl.GenVertexArrays(1, &m.vao);
+        gl.BindVertexArray(m.vao);
+        gl.GenBuffers(1, &m.vertices);
+        gl.BindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ShapeVertex)), verts.data(),
+                      GL_STATIC_DRAW);
+        const auto vs = static_cast<GLsizei>(sizeof(ShapeVertex));
+        attrib(gl, 0, 3, vs, offsetof(ShapeVertex, px));
+        attrib(gl, 1, 3, vs, offsetof(ShapeVertex, nx));
+        attrib(gl, 2, 1, vs, offsetof(ShapeVertex, end));
+        gl.GenBuffers(1, &m.instances);
+        gl.BindBuffer(GL_ARRAY_BUFFER, m.instances);
+        const auto is = static_cast<GLsizei>(sizeof(MeshInstance));
+        attrib(gl, 3, 3, is, offsetof(MeshInstance, pos), 1);
+        attrib(gl, 4, 4, is, offsetof(MeshInstance, rot), 1);
+        attrib(gl, 5, 3, is, offsetof(MeshInstance, scale), 1);
+        attrib(gl, 6, 4, is, offsetof(MeshInstance, color), 1);
+    }
+
+    gl.GenVertexArrays(1, &worldVao_);
+    gl.BindVertexArray(worldVao_);
+    gl.GenBuffers(1, &worldBuffer_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, worldBuffer_);
+    const auto ws = static_cast<GLsizei>(sizeof(WorldVertex));
+    attrib(gl, 0, 3, ws, offsetof(WorldVertex, x));
+    attrib(gl, 1, 4, ws, offsetof(WorldVertex, r));
+    attrib(gl, 2, 2, ws, offsetof(WorldVertex, u));
+    attrib(gl, 3, 1, ws, offsetof(WorldVertex, soft));
+
+    gl.GenVertexArrays(1, &hudVao_);
+    gl.BindVertexArray(hudVao_);
+    gl.GenBuffers(1, &hudBuffer_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, hudBuffer_);
+    const auto hs = static_cast<GLsizei>(sizeof(HudVertex));
+    attrib(gl, 0, 2, hs, offsetof(HudVertex, x));
+    attrib(gl, 1, 2, hs, offsetof(HudVertex, lx));
+    attrib(gl, 2, 2, hs, offsetof(HudVertex, hx));
+    attrib(gl, 3, 4, hs, offsetof(HudVertex, r));
+    attrib(gl, 4, 3, hs, offsetof(HudVertex, kind));
+    gl.BindVertexArray(0);
+
+    gl.GenTextures(1, &fontTexture_);
+    gl.BindTexture(GL_TEXTURE_2D, fontTexture_);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                  font.atlas().empty() ? nullptr : font.atlas().data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (GLenum e = gl.GetError(); e != GL_NO_ERROR) {
+        if (error) *error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+Renderer::~Renderer() {
+    if (!gl_) return;
+    Gl& gl = *gl_;
+    for (auto& m : shapes_) {
+        gl.DeleteBuffers(1, &m.vertices);
+        gl.DeleteBuffers(1, &m.instances);
+        gl.DeleteVertexArrays(1, &m.vao);
+    }
+    gl.DeleteBuffers(1, &worldBuffer_);
+    gl.DeleteVertexArrays(1, &worldVao_);
+    gl.DeleteBuffers(1, &hudBuffer_);
+    gl.DeleteVertexArrays(1, &hudVao_);
+    gl.DeleteTextures(1, &fontTexture_);
+    for (Program* p : {&lit_, &unlit_, &hud_})
+        if (p->id) gl.DeleteProgram(p->id);
+}
+
+void Renderer::draw(const DrawList& list, int width, int height) {
+    Gl& gl = *gl_;
+    drawCalls_ = 0;
+    gl.Viewport(0, 0, width, height);
+    const CameraView& cam = list.camera;
+    const Color& lc = list.lightColor;
+    const Color fog{cam.background.r * std::min(lc.r, 1.0f), cam.background.g * std::min(lc.g, 1.0f),
+                    cam.background.b * std::min(lc.b, 1.0f), 1};
+    gl.ClearColor(fog.r, fog.g, fog.b, 1);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // ---- the shapes
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    gl.FrontFace(GL_CW);
+    gl.Disable(GL_BLEND);
+    gl.UseProgram(lit_.id);
+    gl.UniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, list.viewProjection.m);
+    gl.Uniform3f(lit_.lightDir, list.lightDirection.x, list.lightDirection.y, list.lightDirection.z);
+    gl.Uniform3f(lit_.lightColor, lc.r, lc.g, lc.b);
+    gl.Uniform3f(lit_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
+    gl.Uniform3f(lit_.fogColor, fog.r, fog.g, fog.b);
+    const float fogEnd = std::min(cam.farClip, 160.0f);
+    gl.Uniform2f(lit_.fogRange, fogEnd * 0.45f, fogEnd);
+    auto drawShapes = [&](const std::vector<MeshInstance>(&sets)[static_cast<int>(Shape::Count)]) {
+        for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
+            const auto& inst = sets[s];
+            if (inst.empty()) continue;
+            const ShapeMesh& m = shapes_[s];
+            gl.Uniform1f(lit_.capsule, static_cast<Shape>(s) == Shape::Capsule ? 1.0f : 0.0f);
+            gl.BindVertexArray(m.vao);
+            gl.BindBuffer(GL_ARRAY_BUFFER, m.instances);
+            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data(),
+                          GL_STREAM_DRAW);
+            gl.DrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(inst.size()));
+            ++drawCalls_;
+        }
+    };
+    drawShapes(list.opaque);
+
+    // ---- soft shadows, see-through shapes, effects: blended over the shapes, not hiding each other
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
+    auto drawWorld = [&](const std::vector<WorldVertex>& v) {
+        if (v.empty()) return;
+        gl.UseProgram(unlit_.id);
+        gl.UniformMatrix4fv(unlit_.viewProj, 1, GL_FALSE, list.viewProjection.m);
+        gl.BindVertexArray(worldVao_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, worldBuffer_);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(WorldVertex)), v.data(),
+                      GL_STREAM_DRAW);
+        gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+        ++drawCalls_;
+    };
+    drawWorld(list.shadows);
+    gl.Enable(GL_CULL_FACE);
+    gl.UseProgram(lit_.id);
+    drawShapes(list.transparent);
+    gl.Disable(GL_CULL_FACE);
+    drawWorld(list.effects);
+
+    // ---- the user interface
+    gl.Disable(GL_DEPTH_TEST);
+    if (!list.hud.empty()) {
+        gl.UseProgram(hud_.id);
+        const Mat4 px = Mat4::pixels(static_cast<float>(width), static_cast<float>(height));
+        gl.UniformMatrix4fv(hud_.viewProj, 1, GL_FALSE, px.m);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, fontTexture_);
+        gl.Uniform1i(hud_.font, 0);
+        gl.BindVertexArray(hudVao_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, hudBuffer_);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.hud.size() * sizeof(HudVertex)),
+                      list.hud.data(), GL_STREAM_DRAW);
+        gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.hud.size()));
+        ++drawCalls_;
+    }
+    gl.BindVertexArray(0);
+    gl.DepthMask(GL_TRUE);
+}
+
+}  // namespace holdout::frontend

@@ -1,0 +1,45 @@
+#pragma once
+// Draws a DrawList with OpenGL: the shapes lit by the scene's light with fog, instanced one draw per
+// shape; then the soft shadows, the effects and the user interface, each one draw.
+
+#include <string>
+
+#include "frontend/Gl.h"
+#include "frontend/SceneDraw.h"
+
+namespace holdout::frontend {
+
+class Font;
+
+class Renderer {
+public:
+    // Compiles the shaders and uploads the meshes and the font; on failure says why.
+    bool init(Gl& gl, const Font& font, std::string* error);
+    ~Renderer();
+    // Draws into the current framebuffer of this size in pixels.
+    void draw(const DrawList& list, int width, int height);
+    // Draw calls issued by the last draw().
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct Program {
+        GLuint id = 0;
+        GLint viewProj = -1, capsule = -1, lightDir = -1, lightColor = -1, eye = -1, fogColor = -1, fogRange = -1,
+              font = -1;
+    };
+    bool buildProgram(Program& p, const char* vs, const char* fs, const char* const* attributes, std::string* error);
+
+    Gl* gl_ = nullptr;
+    Program lit_, unlit_, hud_;
+    struct ShapeMesh {
+        GLuint vao = 0, vertices = 0, instances = 0;
+        GLsizei count = 0;
+    };
+    ShapeMesh shapes_[static_cast<int>(Shape::Count)];
+    GLuint worldVao_ = 0, worldBuffer_ = 0;
+    GLuint hudVao_ = 0, hudBuffer_ = 0;
+    GLuint fontTexture_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace holdout::frontend

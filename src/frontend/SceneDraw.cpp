@@ -1,0 +1,487 @@
+#include "frontend/SceneDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/anim/Animator.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LineRenderer.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "frontend/Font.h"
+
+namespace holdout::frontend {
+
+void DrawList::clear() {
+    for (auto& v : opaque) v.clear();
+    for (auto& v : transparent) v.clear();
+    shadows.clear();
+    effects.clear();
+    hud.clear();
+}
+
+size_t DrawList::meshCount() const {
+    size_t n = 0;
+    for (auto& v : opaque) n += v.size();
+    for (auto& v : transparent) n += v.size();
+    return n;
+}
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+template <class T>
+const T* as(const Component& c) {
+    return &c.type() == &T::staticType() ? static_cast<const T*>(&c) : nullptr;
+}
+
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale = Vec3::one();
+};
+
+Pose compose(const Pose& parent, const Vec3& lp, const Quat& lr, const Vec3& ls) {
+    return {parent.position + parent.rotation * holdout::scale(parent.scale, lp), parent.rotation * lr,
+            holdout::scale(parent.scale, ls)};
+}
+
+Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+float luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+uint32_t hash32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+float unit(uint32_t h) { return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF); }
+
+uint32_t nameSeed(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+void pushVertex(std::vector<WorldVertex>& out, const Vec3& p, const Color& c, float u, float v, float soft) {
+    out.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v, soft});
+}
+
+// A quad of two triangles from its four corners in order (any winding: these draw two-sided).
+void pushQuad(std::vector<WorldVertex>& out, const Vec3 (&p)[4], const Color& c, float soft) {
+    const float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i : {0, 1, 2, 0, 2, 3}) pushVertex(out, p[i], c, uv[i][0], uv[i][1], soft);
+}
+
+class Collector {
+public:
+    Collector(const Scene& scene, Vec2 screen, const Font& font, DrawList& out)
+        : scene_(scene), screen_(screen), font_(font), out_(out) {}
+
+    void run(const Overlay& overlay) {
+        out_.clear();
+        findCamera();
+        findLight();
+        now_ = scene_.clock().time + scene_.clock().deltaTime;
+        for (const GameObject* root : scene_.roots()) visit(*root, Pose{});
+        addShadows();
+        addWorldCanvases();
+        std::stable_sort(screenCanvases_.begin(), screenCanvases_.end(),
+                         [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+        for (const Canvas* c : screenCanvases_) drawScreenTree(c->gameObject());
+        addOverlay(overlay);
+    }
+
+private:
+    void findCamera() {
+        CameraView& v = out_.camera;
+        if (const GameObject* cam = scene_.mainCamera(); cam && cam->activeInHierarchy())
+            if (const Camera* c = cam->getComponent<Camera>()) {
+                v.found = true;
+                v.eye = cam->position();
+                v.rotation = cam->rotation();
+                v.fieldOfView = std::clamp(c->fieldOfView, 1.0f, 170.0f);
+                v.nearClip = std::max(c->nearClip, 0.01f);
+                v.farClip = std::max(c->farClip, v.nearClip + 1);
+                v.background = c->background;
+            }
+        const float aspect = screen_.y > 0 ? screen_.x / screen_.y : 1;
+        projScale_ = 1 / std::tan(v.fieldOfView * 0.5f * kDegToRad);
+        out_.viewProjection = Mat4::perspective(v.fieldOfView, aspect, v.nearClip, v.farClip) *
+                              Mat4::view(v.eye, v.rotation);
+        camRight_ = v.rotation.right();
+        camUp_ = v.rotation.up();
+        camForward_ = v.rotation.forward();
+    }
+
+    void findLight() {
+        for (const Component* c : scene_.components())
+            if (const Light* l = as<Light>(*c); l && l->isActiveAndEnabled()) {
+                out_.lightDirection = l->gameObject().forward().normalized();
+                const float k = l->intensity;
+                out_.lightColor = {l->color.r * k, l->color.g * k, l->color.b * k, 1};
+                return;
+            }
+    }
+
+    void visit(const GameObject& o, const Pose& parent) {
+        if (!o.activeSelf()) return;
+        Vec3 lp = o.localPosition();
+        Quat lr = o.localRotation();
+        Vec3 ls = o.localScale();
+        for (const auto& [obj, q] : swings_)
+            if (obj == &o) lr = lr * q;
+        const size_t swingMark = swings_.size();
+        if (const Animator* an = o.getComponent<Animator>(); an && an->isActiveAndEnabled()) {
+            MotionPose m = an->motionPose();
+            lp += lr * m.offset;
+            ls = holdout::scale(ls, m.scale);
+            lr = lr * m.rotation;
+            for (const auto& ch : m.children) swings_.emplace_back(ch.object, ch.rotation);
+        }
+        const Pose p = compose(parent, lp, lr, ls);
+        for (const auto& comp : o.components()) {
+            const Component& c = *comp;
+            if (const MeshRenderer* m = as<MeshRenderer>(c)) {
+                if (m->enabled()) addMesh(*m, p);
+            } else if (const ParticleEffect* e = as<ParticleEffect>(c)) {
+                addParticles(*e, p);
+            } else if (const LineRenderer* l = as<LineRenderer>(c)) {
+                if (l->enabled()) addLine(*l);
+            } else if (const Canvas* cv = as<Canvas>(c)) {
+                if (cv->enabled()) (cv->worldSpace ? worldCanvases_ : screenCanvases_).push_back(cv);
+            }
+        }
+        for (const GameObject* ch : o.children()) visit(*ch, p);
+        swings_.resize(swingMark);
+    }
+
+    void addMesh(const MeshRenderer& m, const Pose& p) {
+        const Color& c = m.material();
+        if (c.a <= 0.004f) return;
+        const Vec3& s = p.scale;
+        if (std::fabs(s.x) < 1e-4f || std::fabs(s.y) < 1e-4f || std::fabs(s.z) < 1e-4f) return;
+        const auto shape = static_cast<size_t>(shapeFromName(m.shape));
+        MeshInstance inst{{p.position.x, p.position.y, p.position.z},
+                          {p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w},
+                          {s.x, s.y, s.z},
+                          {c.r, c.g, c.b, c.a}};
+        (c.a < 0.99f ? out_.transparent : out_.opaque)[shape].push_back(inst);
+        if (!m.castShadow) return;
+        // Things that move get a soft spot on the ground; the buildings stand in the light.
+        const GameObject* owner = nullptr;
+        if (m.skinned) {
+            const Animator* an = m.getComponentInParent<Animator>();
+            owner = an ? &an->gameObject() : &m.gameObject();
+        } else if (const Rigidbody* rb = m.getComponentInParent<Rigidbody>()) {
+            owner = &rb->gameObject();
+        }
+        if (!owner) return;
+        Vec3 half = p.rotation * Vec3{s.x * 0.5f, 0, s.z * 0.5f};
+        const float radius = std::max({std::fabs(half.x), std::fabs(half.z), std::fabs(s.x) * 0.5f,
+                                       std::fabs(s.z) * 0.5f});
+        const float bottom = p.position.y - std::fabs(s.y) * 0.5f;
+        for (auto& b : blobs_)
+            if (b.owner == owner) {
+                b.radius = std::max(b.radius, radius);
+                b.y = std::min(b.y, bottom);
+                return;
+            }
+        blobs_.push_back({owner, owner->position(), radius, bottom});
+    }
+
+    void addShadows() {
+        const Color shade{0, 0, 0, 0.38f};
+        for (const auto& b : blobs_) {
+            const float r = b.radius * 1.35f + 0.1f;
+            const float y = std::max(b.y, 0.0f) + 0.03f;
+            const Vec3 c{b.centre.x, y, b.centre.z};
+            const Vec3 q[4] = {c + Vec3{-r, 0, -r}, c + Vec3{r, 0, -r}, c + Vec3{r, 0, r}, c + Vec3{-r, 0, r}};
+            pushQuad(out_.shadows, q, shade, 1);
+        }
+    }
+
+    void addParticles(const ParticleEffect& e, const Pose& p) {
+        if (!e.gameObject().activeInHierarchy() || e.startTime() < 0 || e.count <= 0 || e.lifetime <= 0) return;
+        const double elapsed = now_ - e.startTime();
+        if (elapsed < 0) return;
+        int first = 0, last = 0;  // particles [first, last) are alive
+        if (e.loop) {
+            if (!e.isPlaying()) return;
+            const double rate = e.count;
+            last = static_cast<int>(std::min(elapsed * rate, 1e6));
+            first = std::max(0, static_cast<int>((elapsed - e.lifetime) * rate));
+        } else {
+            // A burst stopped early vanishes; one that ran its course lets its particles finish.
+            if (!e.isPlaying() && elapsed < e.duration) return;
+            if (elapsed >= e.lifetime) return;
+            last = std::min(e.count, 2000);
+        }
+        const Vec3 up = (p.rotation * Vec3::up()).normalized();
+        const Vec3 side = std::fabs(up.y) < 0.9f ? cross(up, Vec3::up()).normalized() : cross(up, Vec3::right()).normalized();
+        const Vec3 side2 = cross(up, side);
+        const float cosMax = std::cos(std::clamp(e.spread, 0.0f, 180.0f) * kDegToRad);
+        const uint32_t seed = nameSeed(e.gameObject().name()) ^ static_cast<uint32_t>(e.startTime() * 1000.0);
+        for (int k = first; k < last; ++k) {
+            const float born = e.loop ? static_cast<float>(k) / static_cast<float>(e.count) : 0;
+            const float t = static_cast<float>(elapsed) - born;
+            if (t < 0 || t >= e.lifetime) continue;
+            const uint32_t h = hash32(seed + static_cast<uint32_t>(k) * 0x9E3779B9u);
+            const float cosT = 1 - unit(h) * (1 - cosMax);
+            const float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
+            const float phi = unit(hash32(h)) * 2 * kPi;
+            const float speed = e.speed * (0.6f + 0.4f * unit(hash32(h + 1)));
+            const Vec3 dir = up * cosT + side * (sinT * std::cos(phi)) + side2 * (sinT * std::sin(phi));
+            const Vec3 pos = p.position + dir * (speed * t) - Vec3::up() * (0.5f * e.gravity * t * t);
+            const float life = t / e.lifetime;
+            const float half = e.size * 0.5f * (1 - 0.5f * life);
+            Color c = e.color;
+            c.a *= 1 - life * life;
+            const Vec3 rx = camRight_ * half, ry = camUp_ * half;
+            const Vec3 q[4] = {pos - rx - ry, pos + rx - ry, pos + rx + ry, pos - rx + ry};
+            pushQuad(out_.effects, q, c, 1);
+        }
+    }
+
+    void addLine(const LineRenderer& l) {
+        const auto& pts = l.points;
+        const float half = l.width * 0.5f;
+        const Vec3 lift{0, 0.05f, 0};
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            const Vec3 a = pts[i] + lift, b = pts[i + 1] + lift;
+            Vec3 side = cross(b - a, camForward_).normalized();
+            if (side.sqrLength() == 0) continue;
+            side = side * half;
+            const Vec3 q[4] = {a - side, b - side, b + side, a + side};
+            pushQuad(out_.effects, q, l.color, 0);
+        }
+    }
+
+    // ---- user interface
+
+    static float angleOf(const GameObject& o) {
+        const Vec3 r = o.rotation().right();
+        return std::atan2(r.y, r.x);
+    }
+
+    static HudKind kindOf(const std::string& shape) {
+        if (shape == "circle") return HudKind::Circle;
+        if (shape == "ring") return HudKind::Ring;
+        if (shape == "arrow") return HudKind::Arrow;
+        if (shape == "roundrect") return HudKind::RoundRect;
+        return HudKind::Rect;
+    }
+    static HudFill fillOf(const std::string& m) {
+        if (m == "horizontal") return HudFill::Horizontal;
+        if (m == "vertical") return HudFill::Vertical;
+        if (m == "radial") return HudFill::Radial;
+        return HudFill::None;
+    }
+
+    // One element drawn with its centre and half size in pixels and `k` pixels per reference pixel.
+    void drawElement(const Component& c, Vec2 centre, Vec2 half, float angle, float k) {
+        auto& hud = out_.hud;
+        if (const Image* im = as<Image>(c)) {
+            if (!im->enabled()) return;
+            Color col = im->color;
+            if (const Button* b = im->getComponent<Button>(); b && b->enabled()) {
+                if (b->pressed()) col = mul(col, b->pressedColor);
+                if (!b->interactable) col = {col.r * 0.6f, col.g * 0.6f, col.b * 0.6f, col.a};
+            }
+            addQuad(hud, centre, half, angle, col, kindOf(im->shape), fillOf(im->fillMethod), im->fillAmount());
+        } else if (const Slider* s = as<Slider>(c)) {
+            if (!s->enabled()) return;
+            addQuad(hud, centre, half, angle, s->backColor, HudKind::RoundRect);
+            addQuad(hud, centre, half, angle, s->fillColor, HudKind::RoundRect, HudFill::Horizontal,
+                    s->normalizedValue());
+        } else if (const Button* b = as<Button>(c)) {
+            if (!b->enabled()) return;
+            Color bg = b->color;
+            if (!b->gameObject().getComponent<Image>()) {
+                if (b->pressed()) bg = mul(bg, b->pressedColor);
+                if (!b->interactable) bg = {bg.r * 0.6f, bg.g * 0.6f, bg.b * 0.6f, bg.a};
+                addQuad(hud, centre, half, angle, bg, HudKind::RoundRect);
+            }
+            if (!b->label.empty()) {
+                const Color ink = luminance(bg) > 0.6f ? Color{0.1f, 0.1f, 0.12f, 1} : Color::white();
+                addText(hud, font_, b->label, b->fontSize * k, true, ink, "center", centre.x - half.x,
+                        centre.y - half.y, centre.x + half.x, centre.y + half.y);
+            }
+        } else if (const Text* t = as<Text>(c)) {
+            if (!t->enabled() || t->text.empty()) return;
+            addText(hud, font_, t->text, t->fontSize * k, t->bold, t->color, t->align, centre.x - half.x,
+                    centre.y - half.y, centre.x + half.x, centre.y + half.y);
+        }
+    }
+
+    void drawScreenTree(const GameObject& o) {
+        if (!o.activeSelf()) return;
+        for (const auto& comp : o.components()) {
+            const auto* e = dynamic_cast<const UIElement*>(comp.get());
+            if (!e) continue;
+            Vec2 lo, hi;
+            e->screenRect(&lo, &hi);
+            const float k = std::fabs(o.lossyScale().y);
+            drawElement(*e, {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, {(hi.x - lo.x) / 2, (hi.y - lo.y) / 2},
+                        angleOf(o), k);
+        }
+        for (const GameObject* ch : o.children()) drawScreenTree(*ch);
+    }
+
+    // World canvases face the camera: an element's place in its canvas (reference pixels) becomes an
+    // offset along the camera's right and up, `worldScale` metres per reference pixel.
+    void addWorldCanvases() {
+        struct Item {
+            const Canvas* canvas;
+            float depth;
+        };
+        std::vector<Item> items;
+        for (const Canvas* c : worldCanvases_) {
+            const Vec3 d = c->gameObject().position() - out_.camera.eye;
+            items.push_back({c, dot(d, camForward_)});
+        }
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        for (const Item& it : items) drawWorldTree(*it.canvas, it.canvas->gameObject());
+    }
+
+    void drawWorldTree(const Canvas& canvas, const GameObject& o) {
+        if (!o.activeSelf()) return;
+        const GameObject& co = canvas.gameObject();
+        for (const auto& comp : o.components()) {
+            const auto* e = dynamic_cast<const UIElement*>(comp.get());
+            if (!e) continue;
+            const Vec3 local = &o == &co ? Vec3{} : co.inverseTransformPoint(o.position());
+            const Vec3 cs = co.lossyScale(), es = o.lossyScale();
+            auto rel = [](float a, float b) { return b == 0 ? 0.0f : std::fabs(a / b); };
+            const float ws = canvas.worldScale;
+            const Vec3 anchor = co.position() + camRight_ * (local.x * ws) + camUp_ * (local.y * ws);
+            float clip[4];
+            out_.viewProjection.transform(anchor, clip);
+            if (clip[3] <= out_.camera.nearClip) continue;
+            const Vec2 centre{(clip[0] / clip[3] * 0.5f + 0.5f) * screen_.x, (clip[1] / clip[3] * 0.5f + 0.5f) * screen_.y};
+            const float k = ws * projScale_ * 0.5f * screen_.y / clip[3];
+            const Vec2 half{e->size.x * rel(es.x, cs.x) * k * 0.5f, e->size.y * rel(es.y, cs.y) * k * 0.5f};
+            if (centre.x + half.x < 0 || centre.x - half.x > screen_.x || centre.y + half.y < 0 ||
+                centre.y - half.y > screen_.y)
+                continue;
+            drawElement(*e, centre, half, 0, k * rel(es.y, cs.y));
+        }
+        for (const GameObject* ch : o.children()) drawWorldTree(canvas, *ch);
+    }
+
+    void addOverlay(const Overlay& overlay) {
+        const float k = std::max(screen_.y / 720.0f, 0.5f);
+        if (!overlay.stats.empty()) {
+            const float px = 18 * k, lineH = 24 * k;
+            float w = 0;
+            for (const auto& s : overlay.stats) w = std::max(w, font_.measure(s, px, false));
+            const float h = lineH * static_cast<float>(overlay.stats.size()) + 8 * k;
+            addQuad(out_.hud, {8 * k + (w + 16 * k) / 2, screen_.y - 8 * k - h / 2}, {(w + 16 * k) / 2, h / 2}, 0,
+                    {0, 0, 0, 0.55f}, HudKind::RoundRect);
+            float y = screen_.y - 12 * k;
+            for (const auto& s : overlay.stats) {
+                addText(out_.hud, font_, s, px, false, Color::white(), "left", 16 * k, y - lineH, 16 * k + w, y);
+                y -= lineH;
+            }
+        }
+        if (!overlay.notice.empty()) {
+            float px = 20 * k;
+            const float room = screen_.x - 40 * k;
+            const float w = font_.measure(overlay.notice, px, false);
+            if (w > room && w > 0) px *= room / w;
+            const float h = 36 * k;
+            addQuad(out_.hud, {screen_.x / 2, screen_.y - 60 * k}, {screen_.x / 2 - 8 * k, h / 2}, 0,
+                    {0.55f, 0.1f, 0.08f, 0.85f}, HudKind::RoundRect);
+            addText(out_.hud, font_, overlay.notice, px, false, Color::white(), "center", 20 * k,
+                    screen_.y - 60 * k - h / 2, screen_.x - 20 * k, screen_.y - 60 * k + h / 2);
+        }
+    }
+
+    struct Blob {
+        const GameObject* owner;
+        Vec3 centre;
+        float radius;
+        float y;
+    };
+
+    const Scene& scene_;
+    Vec2 screen_;
+    const Font& font_;
+    DrawList& out_;
+    double now_ = 0;
+    float projScale_ = 1;
+    Vec3 camRight_, camUp_, camForward_;
+    std::vector<std::pair<const GameObject*, Quat>> swings_;
+    std::vector<const Canvas*> screenCanvases_, worldCanvases_;
+    std::vector<Blob> blobs_;
+};
+
+}  // namespace
+
+void addQuad(std::vector<HudVertex>& hud, Vec2 centre, Vec2 half, float angle, const Color& color, HudKind kind,
+             HudFill fill, float amount) {
+    if (color.a <= 0.004f || half.x <= 0 || half.y <= 0) return;
+    if (fill != HudFill::None && amount <= 0) return;
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    HudVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const float lx = corner[i][0] * half.x, ly = corner[i][1] * half.y;
+        v[i] = {centre.x + lx * c - ly * s, centre.y + lx * s + ly * c, lx, ly, half.x, half.y,
+                color.r, color.g, color.b, color.a,
+                static_cast<float>(kind), static_cast<float>(fill), std::clamp(amount, 0.0f, 1.0f)};
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) hud.push_back(v[i]);
+}
+
+void addText(std::vector<HudVertex>& hud, const Font& font, const std::string& text, float pixelSize, bool bold,
+             const Color& color, const std::string& align, float x0, float y0, float x1, float y1) {
+    if (text.empty() || pixelSize < 1 || color.a <= 0.004f || !font.loaded()) return;
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    const float lineH = pixelSize * 1.2f;
+    const float cap = font.capHeight() * pixelSize;
+    float baseline = (y0 + y1) / 2 + lineH * static_cast<float>(lines.size() - 1) / 2 - cap / 2;
+    std::vector<Font::Quad> quads;
+    for (const auto& line : lines) {
+        const float w = font.measure(line, pixelSize, bold);
+        float x = align == "left" ? x0 : align == "right" ? x1 - w : (x0 + x1 - w) / 2;
+        quads.clear();
+        font.layout(line, pixelSize, bold, x, baseline, quads);
+        for (const auto& q : quads) {
+            const float hx = (q.x1 - q.x0) / 2, hy = (q.y1 - q.y0) / 2;
+            const HudVertex a{q.x0, q.y0, q.u0, q.v0, hx, hy, color.r, color.g, color.b, color.a,
+                              static_cast<float>(HudKind::Text), 0, 1};
+            HudVertex b = a, cc = a, d = a;
+            b.x = q.x1, b.lx = q.u1;
+            cc.x = q.x1, cc.y = q.y1, cc.lx = q.u1, cc.ly = q.v1;
+            d.y = q.y1, d.ly = q.v1;
+            for (const HudVertex& v : {a, b, cc, a, cc, d}) hud.push_back(v);
+        }
+        baseline -= lineH;
+    }
+}
+
+void buildDrawList(const Scene& scene, Vec2 screen, const Font& font, const Overlay& overlay, DrawList& out) {
+    Collector(scene, screen, font, out).run(overlay);
+}
+
+}  // namespace holdout::frontend

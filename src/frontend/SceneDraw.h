@@ -1,0 +1,93 @@
+#pragma once
+// What one frame draws, read from a scene: instances of the primitive shapes, soft ground shadows,
+// particles and lines, and the user interface as flat quads. Built on the CPU without OpenGL, so the
+// renderer only uploads and draws it (one draw per shape).
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "frontend/Matrix.h"
+#include "frontend/Shapes.h"
+
+namespace holdout {
+class Scene;
+}
+
+namespace holdout::frontend {
+
+class Font;
+
+struct MeshInstance {
+    float pos[3];
+    float rot[4];
+    float scale[3];
+    float color[4];
+};
+
+// Unlit world geometry: shadows, particles, lines. `soft` 1 makes a round spot of uv (-1..1).
+struct WorldVertex {
+    float x, y, z;
+    float r, g, b, a;
+    float u, v;
+    float soft;
+};
+
+// User interface quads in pixels. `lx, ly` are the point's place in the element's own rectangle
+// (pixels from its centre; atlas coordinates for text), `hx, hy` the rectangle's half size.
+struct HudVertex {
+    float x, y;
+    float lx, ly;
+    float hx, hy;
+    float r, g, b, a;
+    float kind, method, amount;
+};
+
+// Shapes of user interface quads, as the HUD shader reads them.
+enum class HudKind { Rect = 0, Circle = 1, Ring = 2, Arrow = 3, RoundRect = 4, Text = 5 };
+// Fill methods of images.
+enum class HudFill { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
+
+struct CameraView {
+    bool found = false;
+    Vec3 eye{0, 20, -20};
+    Quat rotation = Quat::euler(45, 0, 0);
+    float fieldOfView = 60, nearClip = 0.3f, farClip = 500;
+    Color background{0.45f, 0.6f, 0.75f, 1};
+};
+
+struct DrawList {
+    CameraView camera;
+    Vec3 lightDirection = Vec3{0.3f, -1, 0.4f}.normalized();
+    Color lightColor = Color::white();
+    Mat4 viewProjection;
+    std::vector<MeshInstance> opaque[static_cast<int>(Shape::Count)];
+    std::vector<MeshInstance> transparent[static_cast<int>(Shape::Count)];
+    std::vector<WorldVertex> shadows;  // triangles
+    std::vector<WorldVertex> effects;  // triangles: particles and lines
+    std::vector<HudVertex> hud;        // triangles, in drawing order
+
+    void clear();
+    size_t meshCount() const;
+};
+
+// The user interface drawn over the scene besides its canvases: the frame-time readout, a notice.
+struct Overlay {
+    std::vector<std::string> stats;  // lines at the top left, when not empty
+    std::string notice;              // a message across the top, when not empty
+};
+
+// Fills `out` for the scene as it stands, seen on a screen of this size in pixels.
+void buildDrawList(const Scene& scene, Vec2 screen, const Font& font, const Overlay& overlay, DrawList& out);
+
+// Appends a line of text to the HUD, its box from (x0, y0) to (x1, y1) in pixels, aligned "left",
+// "center" or "right" and centred vertically.
+void addText(std::vector<HudVertex>& hud, const Font& font, const std::string& text, float pixelSize, bool bold,
+             const Color& color, const std::string& align, float x0, float y0, float x1, float y1);
+// Appends a quad: centre, half size, rotation (radians, counter-clockwise), colour and shape.
+void addQuad(std::vector<HudVertex>& hud, Vec2 centre, Vec2 half, float angle, const Color& color, HudKind kind,
+             HudFill fill = HudFill::None, float amount = 1);
+
+}  // namespace holdout::frontend

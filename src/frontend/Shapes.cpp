@@ -1,0 +1,133 @@
+#include "frontend/Shapes.h"
+
+#include <cmath>
+
+#include "engine/math/Vec3.h"
+
+namespace holdout::frontend {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Low enough for a software rasteriser, round enough for the low-poly look.
+constexpr int kSegments = 16;
+constexpr int kRings = 10;
+
+struct Builder {
+    std::vector<ShapeVertex> out;
+
+    static ShapeVertex vertex(Vec3 p, Vec3 n, float end = 0) { return {p.x, p.y, p.z, n.x, n.y, n.z, end}; }
+
+    // Adds a triangle, turned so that it winds clockwise seen from the side its normals face.
+    void tri(ShapeVertex a, ShapeVertex b, ShapeVertex c) {
+        Vec3 pa{a.px, a.py, a.pz}, pb{b.px, b.py, b.pz}, pc{c.px, c.py, c.pz};
+        Vec3 n{a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz};
+        Vec3 face = cross(pb - pa, pc - pa);
+        if (face.sqrLength() < 1e-12f) return;  // degenerate (a pole's sliver)
+        if (dot(face, n) < 0) std::swap(b, c);
+        out.push_back(a);
+        out.push_back(b);
+        out.push_back(c);
+    }
+    void quad(ShapeVertex a, ShapeVertex b, ShapeVertex c, ShapeVertex d) {
+        tri(a, b, c);
+        tri(a, c, d);
+    }
+};
+
+Vec3 ringPoint(int i, float radius, float y) {
+    float a = 2 * kPi * static_cast<float>(i) / kSegments;
+    return {radius * std::cos(a), y, radius * std::sin(a)};
+}
+
+void box(Builder& b) {
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int a = 0; a < 3; ++a)
+        for (float s : {-1.0f, 1.0f}) {
+            Vec3 n = axes[a] * s;
+            Vec3 u = axes[(a + 1) % 3] * 0.5f, v = axes[(a + 2) % 3] * 0.5f, c = n * 0.5f;
+            b.quad(Builder::vertex(c - u - v, n), Builder::vertex(c + u - v, n), Builder::vertex(c + u + v, n),
+                   Builder::vertex(c - u + v, n));
+        }
+}
+
+// A sphere of radius 0.5; with `capsule` its halves are marked as the capsule's round ends and the
+// equator is doubled so that the straight part can open between them.
+void sphere(Builder& b, bool capsule) {
+    auto point = [](int ring, int seg) {
+        float lat = kPi * (static_cast<float>(ring) / kRings - 0.5f);  // -pi/2 .. pi/2
+        float lon = 2 * kPi * static_cast<float>(seg) / kSegments;
+        return Vec3{std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
+    };
+    const int half = kRings / 2;
+    for (int r = 0; r < kRings; ++r)
+        for (int s = 0; s < kSegments; ++s) {
+            Vec3 n00 = point(r, s), n01 = point(r, s + 1), n10 = point(r + 1, s), n11 = point(r + 1, s + 1);
+            float end = capsule ? (r < half ? -1.0f : 1.0f) : 0.0f;
+            b.quad(Builder::vertex(n00 * 0.5f, n00, end), Builder::vertex(n01 * 0.5f, n01, end),
+                   Builder::vertex(n11 * 0.5f, n11, end), Builder::vertex(n10 * 0.5f, n10, end));
+        }
+    if (!capsule) return;
+    for (int s = 0; s < kSegments; ++s) {
+        Vec3 n0 = ringPoint(s, 1, 0), n1 = ringPoint(s + 1, 1, 0);
+        b.quad(Builder::vertex(n0 * 0.5f, n0, -1), Builder::vertex(n1 * 0.5f, n1, -1),
+               Builder::vertex(n1 * 0.5f, n1, 1), Builder::vertex(n0 * 0.5f, n0, 1));
+    }
+}
+
+void cylinder(Builder& b) {
+    const Vec3 up{0, 1, 0}, down{0, -1, 0};
+    for (int s = 0; s < kSegments; ++s) {
+        Vec3 n0 = ringPoint(s, 1, 0), n1 = ringPoint(s + 1, 1, 0);
+        Vec3 lo0 = ringPoint(s, 0.5f, -0.5f), lo1 = ringPoint(s + 1, 0.5f, -0.5f);
+        Vec3 hi0 = ringPoint(s, 0.5f, 0.5f), hi1 = ringPoint(s + 1, 0.5f, 0.5f);
+        b.quad(Builder::vertex(lo0, n0), Builder::vertex(lo1, n1), Builder::vertex(hi1, n1), Builder::vertex(hi0, n0));
+        b.tri(Builder::vertex({0, 0.5f, 0}, up), Builder::vertex(hi0, up), Builder::vertex(hi1, up));
+        b.tri(Builder::vertex({0, -0.5f, 0}, down), Builder::vertex(lo0, down), Builder::vertex(lo1, down));
+    }
+}
+
+void cone(Builder& b) {
+    const Vec3 down{0, -1, 0}, apex{0, 0.5f, 0};
+    // The side's normal leans up by the slope (radius 0.5 over height 1).
+    const float k = 1 / std::sqrt(1.25f);
+    for (int s = 0; s < kSegments; ++s) {
+        Vec3 lo0 = ringPoint(s, 0.5f, -0.5f), lo1 = ringPoint(s + 1, 0.5f, -0.5f);
+        Vec3 n0 = ringPoint(s, k, 0.5f * k), n1 = ringPoint(s + 1, k, 0.5f * k);
+        b.tri(Builder::vertex(lo0, n0), Builder::vertex(lo1, n1), Builder::vertex(apex, (n0 + n1).normalized()));
+        b.tri(Builder::vertex({0, -0.5f, 0}, down), Builder::vertex(lo0, down), Builder::vertex(lo1, down));
+    }
+}
+
+void plane(Builder& b) {
+    const Vec3 up{0, 1, 0};
+    b.quad(Builder::vertex({-0.5f, 0, -0.5f}, up), Builder::vertex({0.5f, 0, -0.5f}, up),
+           Builder::vertex({0.5f, 0, 0.5f}, up), Builder::vertex({-0.5f, 0, 0.5f}, up));
+}
+
+}  // namespace
+
+Shape shapeFromName(std::string_view name) {
+    if (name == "sphere") return Shape::Sphere;
+    if (name == "capsule") return Shape::Capsule;
+    if (name == "cylinder") return Shape::Cylinder;
+    if (name == "plane") return Shape::Plane;
+    if (name == "cone") return Shape::Cone;
+    return Shape::Box;
+}
+
+std::vector<ShapeVertex> buildShape(Shape shape) {
+    Builder b;
+    switch (shape) {
+        case Shape::Box: box(b); break;
+        case Shape::Sphere: sphere(b, false); break;
+        case Shape::Capsule: sphere(b, true); break;
+        case Shape::Cylinder: cylinder(b); break;
+        case Shape::Plane: plane(b); break;
+        case Shape::Cone: cone(b); break;
+        case Shape::Count: break;
+    }
+    return std::move(b.out);
+}
+
+}  // namespace holdout::frontend
