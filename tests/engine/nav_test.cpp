@@ -65,7 +65,8 @@ TEST_F(NavYard, AgentWalksAroundTheWallToItsDestination) {
         Vec3 p = a.gameObject().position();
         // Never through the wall: its centre keeps clear of it (by less than its radius only at the
         // corners, which the mesh rounds off), and it goes round one of its ends.
-        EXPECT_FALSE(std::abs(p.x) < 5.3f && std::abs(p.z) < 0.8f) << "at frame " << i << ": " << p.x << ", " << p.z;
+        EXPECT_FALSE(std::abs(p.x) < 5.3f && std::abs(p.z) < 0.8f)
+            << "at frame " << i << ": " << p.x << ", " << p.z;
         if (std::abs(p.x) > 5) wentRound = true;
         EXPECT_NEAR(p.y, 0, 0.3f);
     }
@@ -227,8 +228,10 @@ TEST_F(NavYard, ObstaclesOfAnyHeightAreCutOutOfTheGround) {
         Vec3 at;
         bool walkable;
     } probes[] = {
-        {"open ground", {5, 0, 5}, true},   {"low kerb", kerb.position(), false},
-        {"child of a marked parent", car.position(), false}, {"inactive box", {10, 0, -10}, true},
+        {"open ground", {5, 0, 5}, true},
+        {"low kerb", kerb.position(), false},
+        {"child of a marked parent", car.position(), false},
+        {"inactive box", {10, 0, -10}, true},
         {"unmarked child", {-10, 1, -10}, true},
     };
     for (const Probe& p : probes) {

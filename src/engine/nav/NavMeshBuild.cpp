@@ -28,7 +28,8 @@ Vec3 corner(const float c[8][3], int i) { return {c[i][0], c[i][1], c[i][2]}; }
 
 // Convex hull of points on the xz plane (monotone chain), counter-clockwise.
 std::vector<Vec2> hull2d(std::vector<Vec2> pts) {
-    std::sort(pts.begin(), pts.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts.begin(), pts.end(),
+              [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     auto turn = [](const Vec2& o, const Vec2& a, const Vec2& b) {
         return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
     };
@@ -83,7 +84,9 @@ struct DetailDel {
 
 }  // namespace
 
-bool NavGeometry::hasGround() const { return std::find(walkable.begin(), walkable.end(), true) != walkable.end(); }
+bool NavGeometry::hasGround() const {
+    return std::find(walkable.begin(), walkable.end(), true) != walkable.end();
+}
 
 void NavGeometry::addBox(const float c[8][3], bool walkableBox) {
     const int base = static_cast<int>(verts.size() / 3);
@@ -189,13 +192,15 @@ unsigned char* buildNavMeshData(const NavGeometry& g, const NavBuildSettings& s,
         const float* a = &g.verts[g.tris[t * 3] * 3];
         const float* b = &g.verts[g.tris[t * 3 + 1] * 3];
         const float* c = &g.verts[g.tris[t * 3 + 2] * 3];
-        Vec3 n = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+        Vec3 n =
+            cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
         if (n.normalized().y > walkableY) areas[t] = RC_WALKABLE_AREA;
     }
     std::unique_ptr<rcHeightfield, HeightfieldDel> hf(rcAllocHeightfield());
     if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return nullptr;
-    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), areas.data(), nt, *hf,
+                              cfg.walkableClimb))
         return nullptr;
 
     // 2. Drop what an agent cannot stand on: ledges and spans without head room.
@@ -205,22 +210,25 @@ unsigned char* buildNavMeshData(const NavGeometry& g, const NavBuildSettings& s,
 
     // 3. Cut the obstacles' footprints out, then keep agents a radius away from every edge.
     std::unique_ptr<rcCompactHeightfield, CompactDel> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return nullptr;
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+        return nullptr;
     hf.reset();
     for (const auto& fp : g.obstacles)
-        rcMarkConvexPolyArea(&ctx, fp.verts.data(), static_cast<int>(fp.verts.size() / 3), fp.ymin - s.agentMaxClimb,
-                             fp.ymax + cfg.ch, RC_NULL_AREA, *chf);
+        rcMarkConvexPolyArea(&ctx, fp.verts.data(), static_cast<int>(fp.verts.size() / 3),
+                             fp.ymin - s.agentMaxClimb, fp.ymax + cfg.ch, RC_NULL_AREA, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return nullptr;
 
     // 4. Regions, contours, polygons, and the detail mesh that gives heights.
     if (!rcBuildDistanceField(&ctx, *chf)) return nullptr;
     if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
     std::unique_ptr<rcContourSet, ContourDel> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return nullptr;
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        return nullptr;
     std::unique_ptr<rcPolyMesh, PolyDel> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return nullptr;
     std::unique_ptr<rcPolyMeshDetail, DetailDel> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return nullptr;
     if (pmesh->npolys == 0 || pmesh->nverts >= 0xffff) return nullptr;
 

@@ -20,8 +20,9 @@ namespace {
 constexpr float kPlaceExtents[3] = {2, 4, 2};
 constexpr float kTargetExtents[3] = {5, 5, 5};
 constexpr int kQueryNodes = 2048;
-// Avoidance presets: 0 low (cheap, used by every agent), 1 medium.
-constexpr int kAvoidance = 0;
+// Avoidance presets: 0 low, 1 medium. Medium costs a wave of 100 only a few per cent more than low
+// (the crowd's other phases dominate) and keeps a dense wave from shoving through itself.
+constexpr int kAvoidance = 1;
 
 Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -162,8 +163,8 @@ bool NavWorld::Impl::steer(NavMeshAgent& a) {
     float pos[3] = {at.x, at.y, at.z};
     // A target that moves within the polygon it is already heading for (a chase, every frame) only
     // shifts the end of the path; a full re-plan per frame would cost the crowd its frame budget.
-    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->targetRef == ref && ag->corridor.getPathCount() > 0 &&
-        ag->corridor.getLastPoly() == ref) {
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->targetRef == ref &&
+        ag->corridor.getPathCount() > 0 && ag->corridor.getLastPoly() == ref) {
         ag->corridor.moveTargetPosition(pos, query, &filter);
         dtVcopy(ag->targetPos, ag->corridor.getTarget());
         return true;
