@@ -270,6 +270,8 @@ TEST_F(ZombieTest, DeathIsCountedOnceAndResetsOnce) {
     wake();
     zombie->HP = 0;
     killZombie(*zombie);
+    // One of the two deaths, drawn at random.
+    EXPECT_NE(zombie->animator->getBool("die"), zombie->animator->getBool("die1"));
     killZombie(*zombie);
     zombie->death();
     EXPECT_TRUE(zombie->dead);
@@ -278,8 +280,6 @@ TEST_F(ZombieTest, DeathIsCountedOnceAndResetsOnce) {
     EXPECT_EQ(killLabel->text, "1");
     EXPECT_FALSE(capsule->enabled());
     EXPECT_TRUE(agent->isStopped());
-    const bool die = zombie->animator->getBool("die"), die1 = zombie->animator->getBool("die1");
-    EXPECT_NE(die, die1);
 
     f.simulate(4.05);
     EXPECT_FALSE(zombieObj.activeSelf());
