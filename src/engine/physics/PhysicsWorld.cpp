@@ -499,6 +499,8 @@ struct PhysicsWorld::Impl {
             rb.sleepRequest_ = Rigidbody::SleepRequest::None;
             if (rb.velocitySet_) body.setLinearVelocity(bt(rb.velocity_));
             if (rb.angularVelocitySet_) body.setAngularVelocity(bt(rb.angularVelocity_));
+            // Bullet's angular factor only filters impulses; a spin set by hand must be masked too.
+            body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
             rb.velocitySet_ = rb.angularVelocitySet_ = false;
         }
     }
@@ -696,6 +698,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     impl_->sync(false);
     impl_->world.updateAabbs();
     ClosestSolid cb;
+    cb.m_collisionFilterGroup = kMovingGroup;  // a ray meets static colliders too
+    cb.m_collisionFilterMask = kStaticGroup | kMovingGroup;
     cb.from = bt(origin);
     cb.to = bt(origin + dir * maxDistance);
     impl_->world.rayTest(cb.from, cb.to, cb);

@@ -1,0 +1,448 @@
+// Physics as components see it: which trigger and contact events arrive, in what order, and how
+// forces and game moves change bodies.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "support/SimFixture.h"
+
+namespace holdout {
+
+// Writes every physics event it receives as "self event other".
+class PhysicsProbe : public Component {
+    HOLDOUT_COMPONENT(PhysicsProbe)
+public:
+    std::vector<std::string>* log = nullptr;
+    bool hideOnEnter = false;
+
+    void OnTriggerEnter(Collider& o) override {
+        note("enter", o);
+        if (hideOnEnter) gameObject().setActive(false);
+    }
+    void OnTriggerStay(Collider& o) override { note("stay", o); }
+    void OnTriggerExit(Collider& o) override { note("exit", o); }
+    void OnCollisionEnter(Collider& o) override { note("contact", o); }
+
+private:
+    void note(const char* what, Collider& o) {
+        if (log) log->push_back(gameObject().name() + " " + what + " " + o.gameObject().name());
+    }
+};
+HOLDOUT_REGISTER(PhysicsProbe) {}
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    // One frame is one physics step.
+    test::SimFixture f{1, 0.02f};
+    Log log;
+
+    GameObject& make(const std::string& name, Vec3 pos, GameObject* parent = nullptr) {
+        GameObject& o = f.object(name, parent);
+        o.setPosition(pos);
+        return o;
+    }
+    PhysicsProbe& probe(GameObject& o) {
+        auto& p = o.addComponent<PhysicsProbe>();
+        p.log = &log;
+        return p;
+    }
+    BoxCollider& box(GameObject& o, Vec3 size, bool trigger = false) {
+        auto& b = o.addComponent<BoxCollider>();
+        b.size = size;
+        b.isTrigger = trigger;
+        return b;
+    }
+    SphereCollider& sphere(GameObject& o, float r, bool trigger = false) {
+        auto& s = o.addComponent<SphereCollider>();
+        s.radius = r;
+        s.isTrigger = trigger;
+        return s;
+    }
+    Rigidbody& body(GameObject& o, bool kinematic, bool gravity = false) {
+        auto& rb = o.addComponent<Rigidbody>();
+        rb.isKinematic = kinematic;
+        rb.useGravity = gravity;
+        return rb;
+    }
+    Log take() {
+        Log out;
+        out.swap(log);
+        return out;
+    }
+};
+
+// ---- trigger enter / stay / exit between the kinds of colliders
+
+enum class Mover { Kinematic, Dynamic, StaticMovedByCode };
+
+struct PairCase {
+    const char* name;
+    Mover mover;
+    bool moverTrigger;
+    bool targetTrigger;
+};
+
+class TriggerPairs : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(TriggerPairs, EnterOnFirstOverlapStayEveryStepExitWhenItEnds) {
+    const PairCase& c = GetParam();
+    GameObject& target = make("Target", {0, 0, 0});
+    box(target, {2, 2, 2}, c.targetTrigger);
+    probe(target);
+    GameObject& mover = make("Mover", {10, 0, 0});
+    if (c.mover != Mover::StaticMovedByCode) body(mover, c.mover == Mover::Kinematic);
+    auto& capsule = mover.addComponent<CapsuleCollider>();
+    capsule.radius = 0.4f;
+    capsule.height = 1.8f;
+    capsule.isTrigger = c.moverTrigger;
+    probe(mover);
+    f.begin();
+
+    f.step(2);
+    EXPECT_EQ(take(), Log{});
+
+    // Exact shapes: the capsule's rounded end misses the box's corner although their bounds meet.
+    mover.setPosition({1.3f, 1.3f + 0.5f, 0});
+    f.step();
+    EXPECT_EQ(take(), Log{});
+
+    mover.setPosition({1.2f, 0, 0});
+    f.step();
+    EXPECT_EQ(take(), (Log{"Target enter Mover", "Mover enter Target", "Target stay Mover", "Mover stay Target"}));
+    f.step();
+    EXPECT_EQ(take(), (Log{"Target stay Mover", "Mover stay Target"}));
+
+    mover.setPosition({1.5f, 0, 0});
+    f.step();
+    EXPECT_EQ(take(), (Log{"Target exit Mover", "Mover exit Target"}));
+    f.step();
+    EXPECT_EQ(take(), Log{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TriggerPairs,
+    ::testing::Values(PairCase{"KinematicSolidIntoStaticTrigger", Mover::Kinematic, false, true},
+                      PairCase{"KinematicTriggerIntoStaticSolid", Mover::Kinematic, true, false},
+                      PairCase{"KinematicTriggerIntoStaticTrigger", Mover::Kinematic, true, true},
+                      PairCase{"DynamicSolidIntoStaticTrigger", Mover::Dynamic, false, true},
+                      PairCase{"DynamicTriggerIntoStaticTrigger", Mover::Dynamic, true, true},
+                      PairCase{"StaticTriggerMovedIntoStaticSolid", Mover::StaticMovedByCode, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, TwoStaticCollidersThatNeverMoveRaiseNoEvents) {
+    GameObject& ground = make("Ground", {0, -0.5f, 0});
+    box(ground, {20, 1, 20});
+    probe(ground);
+    GameObject& zone = make("Zone", {0, 0.5f, 0});
+    box(zone, {2, 2, 2}, true);
+    probe(zone);
+    f.begin();
+    f.step(3);
+    EXPECT_EQ(take(), Log{});
+}
+
+// ---- switching colliders off and on inside an overlap
+
+struct SwitchCase {
+    const char* name;
+    bool byObject;  // deactivate the object rather than disable the collider
+};
+
+class TriggerSwitching : public PhysicsTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(TriggerSwitching, OffEndsThePairWithoutExitOnEntersAgain) {
+    GameObject& zone = make("Zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    probe(zone);
+    GameObject& zombie = make("Zombie", {0.5f, 0, 0});
+    body(zombie, true);
+    auto& col = sphere(zombie, 0.5f);
+    probe(zombie);
+    f.begin();
+    f.step();
+    EXPECT_EQ(take(), (Log{"Zone enter Zombie", "Zombie enter Zone", "Zone stay Zombie", "Zombie stay Zone"}));
+
+    auto setOn = [&](bool on) {
+        if (GetParam().byObject)
+            zombie.setActive(on);
+        else
+            col.setEnabled(on);
+    };
+    setOn(false);
+    f.step(2);
+    EXPECT_EQ(take(), Log{});
+
+    setOn(true);
+    f.step();
+    EXPECT_EQ(take(), (Log{"Zone enter Zombie", "Zombie enter Zone", "Zone stay Zombie", "Zombie stay Zone"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TriggerSwitching,
+                         ::testing::Values(SwitchCase{"ColliderDisabled", false}, SwitchCase{"ObjectDeactivated", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ColliderSwitchedOnInsideAnOverlapEnters) {
+    GameObject& zone = make("Zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true).setEnabled(false);
+    probe(zone);
+    GameObject& player = make("Player", {0, 0, 0});
+    body(player, false);
+    sphere(player, 0.5f);
+    probe(player);
+    f.begin();
+    f.step(3);
+    EXPECT_EQ(take(), Log{});
+    zone.getComponent<BoxCollider>()->setEnabled(true);
+    f.step();
+    // Switched on last, the zone's collider now comes after the player's in delivery order.
+    EXPECT_EQ(take(), (Log{"Player enter Zone", "Zone enter Player", "Player stay Zone", "Zone stay Player"}));
+}
+
+// ---- delivery order within a step
+
+TEST_F(PhysicsTest, TriggersComeBeforeContacts) {
+    GameObject& wall = make("Wall", {0, 0, 0});
+    box(wall, {1, 4, 4});
+    probe(wall);
+    GameObject& zone = make("Zone", {0, 0, 0});
+    box(zone, {4, 4, 4}, true);
+    probe(zone);
+    // The wall has the lowest id, so its contact would come first if contacts were not held back.
+    GameObject& zombie = make("Zombie", {3, 0, 0});
+    body(zombie, true);
+    sphere(zombie, 0.5f);
+    probe(zombie);
+    f.begin();
+    f.step();
+    EXPECT_EQ(take(), Log{});
+    zombie.setPosition({0.95f, 0, 0});
+    f.step();
+    EXPECT_EQ(take(), (Log{"Zone enter Zombie", "Zombie enter Zone", "Zone stay Zombie", "Zombie stay Zone",
+                           "Wall contact Zombie", "Zombie contact Wall"}));
+    f.step();
+    EXPECT_EQ(take(), (Log{"Zone stay Zombie", "Zombie stay Zone"}));
+}
+
+TEST_F(PhysicsTest, NothingReachesAnObjectDeactivatedEarlierInTheDelivery) {
+    // A pooled bullet: its trigger strikes a zombie and it puts itself away; it also touches a wall
+    // in the same step, and a second volume.
+    GameObject& bullet = make("Bullet", {0, 0, 0});
+    body(bullet, true);
+    sphere(bullet, 0.3f, true);
+    box(bullet, {0.4f, 0.4f, 0.4f});
+    probe(bullet).hideOnEnter = true;
+    probe(bullet);  // a second component on the hidden object
+    GameObject& zombie = make("Zombie", {0.5f, 0, 0});
+    body(zombie, true);
+    sphere(zombie, 0.4f, true);
+    probe(zombie);
+    GameObject& wall = make("Wall", {-0.6f, 0, 0});
+    box(wall, {1, 2, 2});
+    probe(wall);
+    f.begin();
+    f.step();
+    EXPECT_EQ(take(), Log{"Bullet enter Zombie"});
+    EXPECT_FALSE(bullet.activeSelf());
+    f.step(2);
+    EXPECT_EQ(take(), Log{});
+}
+
+// ---- events go to the collider's own object
+
+TEST_F(PhysicsTest, EventsGoToTheCollidersObjectNotTheBodysAndABodyNeverMeetsItself) {
+    GameObject& player = make("Player", {0, 0, 0});
+    body(player, false);
+    sphere(player, 0.5f);
+    probe(player);
+    GameObject& reach = make("Reach", {0, 0, 0}, &player);
+    sphere(reach, 2.0f, true);
+    probe(reach);
+    GameObject& loot = make("Loot", {1.5f, 0, 0});
+    box(loot, {0.5f, 0.5f, 0.5f}, true);
+    probe(loot);
+    f.begin();
+    f.step();
+    EXPECT_EQ(take(), (Log{"Reach enter Loot", "Loot enter Reach", "Reach stay Loot", "Loot stay Reach"}));
+}
+
+// ---- contacts
+
+TEST_F(PhysicsTest, FallingBodyTouchesTheGroundOnceAndRestsOnIt) {
+    GameObject& ground = make("Ground", {0, -0.5f, 0});
+    box(ground, {20, 1, 20});
+    probe(ground);
+    GameObject& crate = make("Crate", {0, 3, 0});
+    body(crate, false, true);
+    box(crate, {1, 1, 1});
+    probe(crate);
+    f.begin();
+    f.simulate(3.0);
+    EXPECT_EQ(take(), (Log{"Ground contact Crate", "Crate contact Ground"}));
+    EXPECT_NEAR(crate.position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(crate.getComponent<Rigidbody>()->velocity().y, 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, BodyThrownAtAWallStopsThereWithOneContact) {
+    GameObject& wall = make("Wall", {3, 0, 0});
+    box(wall, {1, 4, 4});
+    probe(wall);
+    GameObject& ball = make("Ball", {0, 0, 0});
+    auto& rb = body(ball, false);
+    sphere(ball, 0.5f);
+    probe(ball);
+    f.begin();
+    rb.setVelocity({10, 0, 0});
+    f.simulate(1.0);
+    EXPECT_EQ(take(), (Log{"Wall contact Ball", "Ball contact Wall"}));
+    EXPECT_LT(ball.position().x, 2.05f);
+    EXPECT_LE(rb.velocity().x, 0.01f);
+}
+
+TEST_F(PhysicsTest, KinematicBodiesTouchingStaticSolidsGetContacts) {
+    GameObject& wall = make("Wall", {0, 0, 0});
+    box(wall, {1, 2, 2});
+    probe(wall);
+    GameObject& zombie = make("Zombie", {3, 0, 0});
+    body(zombie, true);
+    sphere(zombie, 0.5f);
+    probe(zombie);
+    f.begin();
+    f.step();
+    zombie.setPosition({0.99f, 0, 0});
+    f.step(3);
+    EXPECT_EQ(take(), (Log{"Wall contact Zombie", "Zombie contact Wall"}));
+    zombie.setPosition({3, 0, 0});
+    f.step();
+    zombie.setPosition({0.99f, 0, 0});
+    f.step();
+    EXPECT_EQ(take(), (Log{"Wall contact Zombie", "Zombie contact Wall"}));
+}
+
+// ---- forces and moves
+
+TEST_F(PhysicsTest, AccelerationForceChangesVelocityByAccelerationTimesStep) {
+    GameObject& o = make("Body", {0, 0, 0});
+    auto& rb = body(o, false);
+    rb.mass = 7;  // ignored in acceleration mode
+    sphere(o, 0.5f);
+    f.begin();
+    f.step();
+    rb.addForce({3, 0, -5});
+    rb.addForce({1, 0, 0});
+    f.step();
+    EXPECT_NEAR(rb.velocity().x, 4 * 0.02f, 1e-5);
+    EXPECT_NEAR(rb.velocity().z, -5 * 0.02f, 1e-5);
+    f.step();  // the force lasted one step only
+    EXPECT_NEAR(rb.velocity().x, 4 * 0.02f, 1e-5);
+}
+
+struct ExplosionCase {
+    const char* name;
+    Vec3 body;
+    Vec3 center;
+    float radius;
+    float upwards;
+    Vec3 expectedDv;  // F (1 - d / r) / m * step along (body - lowered centre)
+};
+
+class Explosions : public PhysicsTest, public ::testing::WithParamInterface<ExplosionCase> {};
+
+TEST_P(Explosions, PushesAwayFromTheLoweredCentreWithLinearFalloff) {
+    const ExplosionCase& c = GetParam();
+    GameObject& o = make("Body", c.body);
+    auto& rb = body(o, false);
+    rb.mass = 2;
+    sphere(o, 0.5f);
+    f.begin();
+    f.step();
+    rb.addExplosionForce(1000, c.center, c.radius, c.upwards);
+    f.step();
+    EXPECT_NEAR(rb.velocity().x, c.expectedDv.x, 1e-3);
+    EXPECT_NEAR(rb.velocity().y, c.expectedDv.y, 1e-3);
+    EXPECT_NEAR(rb.velocity().z, c.expectedDv.z, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Explosions,
+    ::testing::Values(
+        // d = 4 of r = 10: 1000 * 0.6 / 2 * 0.02 = 6 along +x.
+        ExplosionCase{"Falloff", {4, 0, 0}, {0, 0, 0}, 10, 0, {6, 0, 0}},
+        // Centre lowered by 3: direction (4, 3)/5, d = 5: 1000 * 0.5 / 2 * 0.02 = 5.
+        ExplosionCase{"UpwardsModifier", {4, 0, 0}, {0, 0, 0}, 10, 3, {4, 3, 0}},
+        ExplosionCase{"BeyondRadius", {0, 0, 11}, {0, 0, 0}, 10, 0, {0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, SleepingBodyWakesForAForce) {
+    GameObject& o = make("Body", {0, 0, 0});
+    auto& rb = body(o, false);
+    sphere(o, 0.5f);
+    f.begin();
+    f.step();
+    rb.sleep();
+    f.step(3);
+    EXPECT_TRUE(rb.isSleeping());
+    rb.addForce({0, 0, 50});
+    f.step();
+    EXPECT_FALSE(rb.isSleeping());
+    EXPECT_NEAR(rb.velocity().z, 1.0f, 1e-4);
+    EXPECT_GT(o.position().z, 0.0f);
+}
+
+TEST_F(PhysicsTest, GameMovesTeleportDynamicBodiesKeepingVelocityAndKinematicOnesFollow) {
+    GameObject& player = make("Player", {0, 0, 0});
+    auto& rb = body(player, false);
+    sphere(player, 0.5f);
+    GameObject& zombie = make("Zombie", {0, 0, 5});
+    body(zombie, true);
+    sphere(zombie, 0.5f);
+    f.begin();
+    rb.setVelocity({1, 0, 0});
+    f.step();
+    EXPECT_NEAR(player.position().x, 0.02f, 1e-5);
+    player.setPosition({10, 0, 0});
+    zombie.setPosition({0, 0, 7});
+    f.step();
+    EXPECT_NEAR(player.position().x, 10.02f, 1e-4);
+    EXPECT_NEAR(rb.velocity().x, 1.0f, 1e-5);
+    EXPECT_NEAR(zombie.position().z, 7.0f, 1e-6);
+}
+
+TEST_F(PhysicsTest, MoveRotationTurnsTheBodyAndFrozenAxesStayPut) {
+    GameObject& o = make("Body", {0, 0, 0});
+    auto& rb = body(o, false);
+    rb.freezeRotationX = rb.freezeRotationZ = true;
+    box(o, {1, 2, 1});
+    f.begin();
+    rb.setAngularVelocity({5, 0, 5});
+    f.step(5);
+    EXPECT_NEAR(angle(o.rotation(), Quat::identity()), 0.0f, 1e-3);
+    rb.moveRotation(Quat::euler(0, 90, 0));
+    f.step();
+    EXPECT_NEAR(angle(o.rotation(), Quat::euler(0, 90, 0)), 0.0f, 1e-2);
+}
+
+TEST_F(PhysicsTest, RaycastHitsTheNearestSolidAndSkipsTriggers) {
+    GameObject& zone = make("Zone", {0, 0, 2});
+    box(zone, {2, 2, 1}, true);
+    GameObject& wall = make("Wall", {0, 0, 5});
+    box(wall, {2, 2, 1});
+    f.begin();
+    RaycastHit hit;
+    ASSERT_TRUE(f.scene().service<PhysicsWorld>().raycast({0, 0, 0}, {0, 0, 1}, 10, &hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &wall);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3);
+    EXPECT_FALSE(f.scene().service<PhysicsWorld>().raycast({0, 0, 0}, {0, 0, 1}, 4, &hit));
+}
+
+}  // namespace
+}  // namespace holdout
