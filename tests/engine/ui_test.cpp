@@ -1,0 +1,549 @@
+// The user interface: the canvas layout, the hit test, the clamps of fills and sliders, buttons
+// pressed directly and through the pointer, and the load-time checks of UI content.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LineRenderer.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIService.h"
+#include "support/SimFixture.h"
+
+namespace holdout {
+
+// What a button calls in these tests.
+class UiTarget : public Component {
+    HOLDOUT_COMPONENT(UiTarget)
+public:
+    int presses = 0;
+    int others = 0;
+    void hit() { ++presses; }
+    void other() { ++others; }
+    void hideSelf() { gameObject().setActive(false); }
+};
+HOLDOUT_REGISTER(UiTarget) {
+    t.op("hit", &UiTarget::hit);
+    t.op("other", &UiTarget::other);
+    t.op("hideSelf", &UiTarget::hideSelf);
+}
+
+// A second class with an operation of the same name, to tell which one a button picks.
+class UiOtherTarget : public Component {
+    HOLDOUT_COMPONENT(UiOtherTarget)
+public:
+    int presses = 0;
+    void hit() { ++presses; }
+};
+HOLDOUT_REGISTER(UiOtherTarget) { t.op("hit", &UiOtherTarget::hit); }
+
+namespace {
+
+using test::SimFixture;
+
+// Collects the failures of content checks, as "field: message".
+class CheckLog : public ContentCheck {
+public:
+    std::vector<std::string> failures;
+    void fail(std::string_view field, std::string message) override {
+        failures.push_back(std::string(field) + ": " + message);
+    }
+    std::string resolvePath(std::string_view relative) const override { return std::string(relative); }
+};
+
+template <class T>
+std::vector<std::string> checkOf(T& c) {
+    CheckLog log;
+    if (T::staticType().check) T::staticType().check(c, log);
+    return log.failures;
+}
+
+template <class V, class T>
+V& fieldOf(T& c, const char* name) {
+    const Field* f = c.type().field(name);
+    EXPECT_NE(f, nullptr) << name;
+    return f->ref<V>(c);
+}
+
+// A screen canvas with one element laid out in reference pixels.
+struct UiScene {
+    SimFixture f;
+    GameObject& canvasObj = f.object("Canvas");
+    Canvas& canvas = canvasObj.addComponent<Canvas>();
+
+    template <class T>
+    T& element(const char* name, Vec3 refPos, Vec3 size, GameObject* parent = nullptr) {
+        GameObject& o = f.object(name, parent ? parent : &canvasObj);
+        o.setLocalPosition(refPos);
+        T& e = o.addComponent<T>();
+        e.size = size;
+        return e;
+    }
+    UIService& ui() { return f.scene().service<UIService>(); }
+};
+
+// ---- canvas layout
+
+struct LayoutCase {
+    float w, h;
+    float scale, originX;
+};
+
+TEST(UiCanvas, LaysReferencePixelsOutOnTheScreen) {
+    const LayoutCase cases[] = {
+        {1280, 720, 1.0f, 0},                          // the reference resolution
+        {1920, 1080, 1.5f, 0},                         // same aspect, bigger
+        {2400, 1080, 1.5f, 240},                       // wider: centred with side margins
+        {1024, 768, 768.0f / 720, (1024 - 1280 * 768.0f / 720) / 2},  // narrower: overhangs both sides
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        UiScene u;
+        u.f.runtime.setScreenSize({c.w, c.h});
+        auto& centre = u.element<Image>("Centre", {640, 360, 0}, {100, 40, 0});
+        u.f.begin();
+
+        EXPECT_FLOAT_EQ(u.canvas.scaleFactor(), c.scale);
+        EXPECT_FLOAT_EQ(u.canvasObj.localScale().x, c.scale);
+        EXPECT_NEAR(u.canvasObj.position().x, c.originX, 1e-3);
+        // The centre of the reference frame is the centre of the screen.
+        Vec2 lo, hi;
+        centre.screenRect(&lo, &hi);
+        EXPECT_NEAR((lo.x + hi.x) / 2, c.w / 2, 1e-3);
+        EXPECT_NEAR((lo.y + hi.y) / 2, c.h / 2, 1e-3);
+        EXPECT_NEAR(hi.x - lo.x, 100 * c.scale, 1e-3);
+        EXPECT_NEAR(hi.y - lo.y, 40 * c.scale, 1e-3);
+    }
+}
+
+TEST(UiCanvas, FollowsAResizedScreenAndLeavesWorldCanvasesAlone) {
+    UiScene u;
+    GameObject& label = u.f.object("FortLabel");
+    label.setLocalPosition({5, 3, -20});
+    label.setLocalScale({0.01f, 0.01f, 0.01f});
+    auto& world = label.addComponent<Canvas>();
+    world.worldSpace = true;
+    u.f.begin();
+    u.f.step();
+
+    u.f.runtime.setScreenSize({2560, 1440});
+    u.f.step();
+    EXPECT_FLOAT_EQ(u.canvasObj.localScale().x, 2.0f);
+    EXPECT_TRUE(approxEqual(label.position(), {5, 3, -20}));
+    EXPECT_TRUE(approxEqual(label.localScale(), {0.01f, 0.01f, 0.01f}));
+    EXPECT_FLOAT_EQ(world.scaleFactor(), 1.0f);
+}
+
+TEST(UiCanvas, NestedElementsComposeTheirParentsScale) {
+    UiScene u;
+    u.f.runtime.setScreenSize({2560, 1440});
+    auto& panel = u.element<Image>("Panel", {400, 300, 0}, {200, 200, 0});
+    panel.gameObject().setLocalScale({0.5f, 0.5f, 1});
+    auto& icon = u.element<Image>("Icon", {20, -10, 0}, {40, 40, 0}, &panel.gameObject());
+    u.f.begin();
+
+    Vec2 lo, hi;
+    icon.screenRect(&lo, &hi);
+    // Canvas scale 2, panel scale 0.5: the icon sits 20 reference pixels right of the panel's centre.
+    EXPECT_NEAR((lo.x + hi.x) / 2, 2 * (400 + 20 * 0.5f), 1e-3);
+    EXPECT_NEAR((lo.y + hi.y) / 2, 2 * (300 - 10 * 0.5f), 1e-3);
+    EXPECT_NEAR(hi.x - lo.x, 40, 1e-3);
+}
+
+// ---- hit test
+
+TEST(UiHitTest, OnlyActiveScreenElementsThatTakeInput) {
+    struct Case {
+        const char* what;
+        void (*setup)(UiScene&, Image&);
+        bool hit;
+    };
+    const Case cases[] = {
+        {"a marked image", [](UiScene&, Image&) {}, true},
+        {"not marked", [](UiScene&, Image& im) { im.raycastTarget = false; }, false},
+        {"switched off", [](UiScene&, Image& im) { im.setEnabled(false); }, false},
+        {"object inactive", [](UiScene&, Image& im) { im.gameObject().setActive(false); }, false},
+        {"parent inactive",
+         [](UiScene& u, Image& im) {
+             GameObject& panel = u.f.object("Panel", &u.canvasObj);
+             im.gameObject().setParent(&panel);
+             panel.setActive(false);
+         },
+         false},
+        {"canvas switched off", [](UiScene& u, Image&) { u.canvas.setEnabled(false); }, false},
+        {"world canvas", [](UiScene& u, Image&) { u.canvas.worldSpace = true; }, false},
+        {"no canvas", [](UiScene&, Image& im) { im.gameObject().setParent(nullptr); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiScene u;
+        auto& im = u.element<Image>("Button", {200, 100, 0}, {100, 50, 0});
+        im.raycastTarget = true;
+        u.f.begin();
+        c.setup(u, im);
+        EXPECT_EQ(u.ui().hitTest({220, 110}), c.hit);
+        EXPECT_FALSE(u.ui().hitTest({500, 500}));
+    }
+}
+
+TEST(UiHitTest, RectangleEdgesCount) {
+    UiScene u;
+    auto& im = u.element<Image>("Pad", {200, 100, 0}, {100, 50, 0});
+    im.raycastTarget = true;
+    auto& label = u.element<Text>("Label", {600, 100, 0}, {300, 80, 0});  // text takes no input
+    label.text = "Day 1";
+    u.f.begin();
+    struct P {
+        float x, y;
+        bool hit;
+    };
+    for (P p : {P{150, 75, true}, P{250, 125, true}, P{149.9f, 100, false}, P{200, 125.1f, false}, P{600, 100, false}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(u.ui().hitTest({p.x, p.y}), p.hit);
+    }
+}
+
+TEST(UiHitTest, PointerIdsReadTheMouseOrThatFinger) {
+    UiScene u;
+    u.element<Image>("Pad", {200, 100, 0}, {100, 100, 0}).raycastTarget = true;
+    u.f.begin();
+    Input& in = u.f.runtime.input();
+
+    in.pointerMove({200, 100});
+    in.touchDown(7, {900, 600});
+    in.touchDown(3, {210, 90});
+    u.f.step();
+    EXPECT_TRUE(u.ui().isPointerOverUI(Input::kMousePointerId));
+    EXPECT_FALSE(u.ui().isPointerOverUI(7));
+    EXPECT_TRUE(u.ui().isPointerOverUI(3));
+    EXPECT_FALSE(u.ui().isPointerOverUI(5));  // no such finger
+}
+
+// ---- fills and sliders
+
+TEST(UiFill, ClampsToZeroToOne) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float in, out;
+    };
+    for (Case c : {Case{-0.5f, 0}, Case{0, 0}, Case{0.3f, 0.3f}, Case{1, 1}, Case{1.7f, 1}, Case{nan, 0}}) {
+        SCOPED_TRACE(c.in);
+        SimFixture f;
+        auto& im = f.object("Fill").addComponent<Image>();
+        im.setFillAmount(c.in);
+        EXPECT_FLOAT_EQ(im.fillAmount(), c.out);
+    }
+}
+
+TEST(UiFill, ContentValuesAreClampedWhenLoaded) {
+    SimFixture f;
+    auto& im = f.object("Fill").addComponent<Image>();
+    auto& sl = f.object("Bar").addComponent<Slider>();
+    fieldOf<float>(im, "fillAmount") = 2.5f;
+    fieldOf<float>(sl, "minValue") = 0;
+    fieldOf<float>(sl, "maxValue") = 20;
+    fieldOf<float>(sl, "value") = -4;
+    f.begin();
+    EXPECT_FLOAT_EQ(im.fillAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(sl.value(), 0.0f);
+    // The same fields read the state back (the dump).
+    im.setFillAmount(0.25f);
+    sl.setValue(15);
+    EXPECT_FLOAT_EQ(fieldOf<float>(im, "fillAmount"), 0.25f);
+    EXPECT_FLOAT_EQ(fieldOf<float>(sl, "value"), 15.0f);
+}
+
+TEST(UiSlider, ClampsToItsRange) {
+    struct Case {
+        float min, max, in, out, normalized;
+    };
+    const Case cases[] = {
+        {10, 50, 5, 10, 0},    {10, 50, 30, 30, 0.5f}, {10, 50, 70, 50, 1},
+        {0, 100, 100, 100, 1}, {5, 5, 9, 5, 0},  // an empty range holds its one value
+        {10, 50, std::numeric_limits<float>::quiet_NaN(), 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " <- " + std::to_string(c.in));
+        SimFixture f;
+        auto& s = f.object("Bar").addComponent<Slider>();
+        s.minValue = c.min;
+        s.maxValue = c.max;
+        s.setValue(c.in);
+        EXPECT_FLOAT_EQ(s.value(), c.out);
+        EXPECT_FLOAT_EQ(s.normalizedValue(), c.normalized);
+    }
+}
+
+// ---- buttons pressed directly (the `click` of input scripts)
+
+struct ButtonScene : UiScene {
+    GameObject& targetObj = f.object("Shop");
+    UiTarget& target = targetObj.addComponent<UiTarget>();
+    Button& button = element<Button>("Buy", {300, 200, 0}, {160, 60, 0});
+    ButtonScene() {
+        button.target = &targetObj;
+        button.component = "UiTarget";
+        button.operation = "hit";
+        f.begin();
+    }
+    // A tap: down in one frame, up in the next.
+    void tap(Vec2 p) {
+        f.runtime.input().pointerDown(p);
+        f.step();
+        f.runtime.input().pointerUp();
+        f.step();
+    }
+};
+
+TEST(UiButton, PressCallsTheNamedOperation) {
+    ButtonScene s;
+    EXPECT_TRUE(s.button.press());
+    EXPECT_EQ(s.target.presses, 1);
+    EXPECT_EQ(s.target.others, 0);
+}
+
+TEST(UiButton, PressPicksTheNamedClassOrTheFirstThatHasTheOperation) {
+    ButtonScene s;
+    auto& second = s.targetObj.addComponent<UiOtherTarget>();
+    s.button.component = "UiOtherTarget";
+    EXPECT_TRUE(s.button.press());
+    EXPECT_EQ(second.presses, 1);
+    EXPECT_EQ(s.target.presses, 0);
+
+    s.button.component.clear();
+    EXPECT_TRUE(s.button.press());
+    EXPECT_EQ(s.target.presses, 1);
+}
+
+TEST(UiButton, PressIsRefusedWhenTheButtonOrTargetCannotTakeIt) {
+    struct Case {
+        const char* what;
+        void (*setup)(ButtonScene&);
+    };
+    const Case cases[] = {
+        {"button inactive", [](ButtonScene& s) { s.button.gameObject().setActive(false); }},
+        {"button switched off", [](ButtonScene& s) { s.button.setEnabled(false); }},
+        {"not interactable", [](ButtonScene& s) { s.button.interactable = false; }},
+        {"target inactive", [](ButtonScene& s) { s.targetObj.setActive(false); }},
+        {"no target", [](ButtonScene& s) { s.button.target = nullptr; }},
+        {"no such operation", [](ButtonScene& s) { s.button.operation = "missing"; }},
+        {"no such component", [](ButtonScene& s) { s.button.component = "UiOtherTarget"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ButtonScene s;
+        c.setup(s);
+        EXPECT_FALSE(s.button.press());
+        EXPECT_EQ(s.target.presses, 0);
+    }
+}
+
+// ---- buttons through the pointer
+
+TEST(UiButton, ATapOverTheButtonPressesItOnRelease) {
+    ButtonScene s;
+    Input& in = s.f.runtime.input();
+    in.pointerDown({310, 190});
+    s.f.step();
+    EXPECT_TRUE(s.button.pressed());
+    EXPECT_EQ(s.ui().armed(), &s.button);
+    EXPECT_EQ(s.target.presses, 0);  // not on the way down
+    s.f.step(3);                     // held
+    EXPECT_TRUE(s.button.pressed());
+    in.pointerUp();
+    s.f.step();
+    EXPECT_EQ(s.target.presses, 1);
+    EXPECT_FALSE(s.button.pressed());
+    s.f.step(3);
+    EXPECT_EQ(s.target.presses, 1);
+}
+
+TEST(UiButton, ATapBetweenTwoFramesIsNotLost) {
+    ButtonScene s;
+    Input& in = s.f.runtime.input();
+    in.pointerDown({300, 200});
+    in.pointerUp();
+    s.f.step();
+    EXPECT_TRUE(s.button.pressed());
+    s.f.step();
+    EXPECT_EQ(s.target.presses, 1);
+}
+
+TEST(UiButton, OnlyDownAndUpOverTheSameButtonPress) {
+    struct Case {
+        const char* what;
+        Vec2 down, drag, up;
+        int presses;
+    };
+    const Case cases[] = {
+        {"down and up on it", {300, 200}, {320, 210}, {320, 210}, 1},
+        {"slid off before release", {300, 200}, {700, 500}, {700, 500}, 0},
+        {"slid off and back", {300, 200}, {700, 500}, {300, 200}, 1},
+        {"down elsewhere, up on it", {700, 500}, {300, 200}, {300, 200}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ButtonScene s;
+        Input& in = s.f.runtime.input();
+        in.pointerDown(c.down);
+        s.f.step();
+        in.pointerMove(c.drag);
+        s.f.step();
+        EXPECT_EQ(s.button.pressed(), s.button.contains(c.drag) && s.button.contains(c.down));
+        in.pointerMove(c.up);
+        in.pointerUp();
+        s.f.step();
+        EXPECT_EQ(s.target.presses, c.presses);
+        EXPECT_FALSE(s.button.pressed());
+    }
+}
+
+TEST(UiButton, ABlockedOrHiddenButtonIsNotPressed) {
+    struct Case {
+        const char* what;
+        void (*setup)(ButtonScene&);
+        int presses;
+    };
+    const Case cases[] = {
+        {"icon inside the button passes the tap on",
+         [](ButtonScene& s) {
+             s.element<Image>("Icon", {0, 0, 0}, {40, 40, 0}, &s.button.gameObject()).raycastTarget = true;
+         },
+         1},
+        {"panel on top blocks it",
+         [](ButtonScene& s) { s.element<Image>("Cover", {300, 200, 0}, {400, 400, 0}).raycastTarget = true; },
+         0},
+        {"panel on top that takes no input lets it through",
+         [](ButtonScene& s) { s.element<Image>("Tint", {300, 200, 0}, {400, 400, 0}); },
+         1},
+        {"panel under a canvas drawn below does not block",
+         [](ButtonScene& s) {
+             GameObject& back = s.f.object("Back");
+             back.addComponent<Canvas>().sortOrder = -1;
+             s.element<Image>("Cover", {300, 200, 0}, {400, 400, 0}, &back).raycastTarget = true;
+         },
+         1},
+        {"not interactable", [](ButtonScene& s) { s.button.interactable = false; }, 0},
+        {"hidden", [](ButtonScene& s) { s.button.gameObject().setActive(false); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ButtonScene s;
+        c.setup(s);
+        s.tap({300, 200});
+        EXPECT_EQ(s.target.presses, c.presses);
+    }
+}
+
+TEST(UiButton, HidingTheButtonWhileHeldCancelsThePress) {
+    ButtonScene s;
+    Input& in = s.f.runtime.input();
+    in.pointerDown({300, 200});
+    s.f.step();
+    s.button.gameObject().setActive(false);
+    s.f.step();
+    EXPECT_FALSE(s.button.pressed());
+    s.button.gameObject().setActive(true);
+    in.pointerUp();
+    s.f.step();
+    EXPECT_EQ(s.target.presses, 0);
+}
+
+TEST(UiButton, AnOperationThatHidesItsOwnObjectRunsOnce) {
+    ButtonScene s;
+    s.button.target = &s.button.gameObject();
+    s.button.gameObject().addComponent<UiTarget>();
+    s.button.component = "UiTarget";
+    s.button.operation = "hideSelf";
+    s.tap({300, 200});
+    EXPECT_FALSE(s.button.gameObject().activeSelf());
+    EXPECT_EQ(s.ui().armed(), nullptr);
+}
+
+// ---- draw order, line renderer
+
+TEST(UiDrawOrder, CanvasSortOrderThenHierarchy) {
+    UiScene u;
+    auto& a = u.element<Image>("A", {0, 0, 0}, {1, 1, 0});
+    auto& b = u.element<Image>("B", {0, 0, 0}, {1, 1, 0});
+    auto& a1 = u.element<Image>("A1", {0, 0, 0}, {1, 1, 0}, &a.gameObject());
+    GameObject& back = u.f.object("Back");
+    back.addComponent<Canvas>().sortOrder = -5;
+    auto& z = u.element<Image>("Z", {0, 0, 0}, {1, 1, 0}, &back);
+    u.f.begin();
+    std::vector<UIElement*> want{&z, &a, &a1, &b};
+    EXPECT_EQ(u.ui().elementsInDrawOrder(), want);
+}
+
+TEST(UiLine, IndexedPointsWithinTheCount) {
+    SimFixture f;
+    auto& line = f.object("Aim").addComponent<LineRenderer>();
+    line.setPositionCount(2);
+    line.setPosition(0, {1, 0, 2});
+    line.setPosition(1, {3, 0, 4});
+    line.setPosition(2, {9, 9, 9});   // outside: ignored
+    line.setPosition(-1, {9, 9, 9});  // outside: ignored
+    EXPECT_EQ(line.positionCount(), 2);
+    EXPECT_TRUE(approxEqual(line.getPosition(1), {3, 0, 4}));
+    EXPECT_TRUE(approxEqual(line.getPosition(5), Vec3::zero()));
+    line.setPositionCount(-3);
+    EXPECT_EQ(line.positionCount(), 0);
+}
+
+// ---- content checks
+
+TEST(UiContent, BadSettingsAreNamed) {
+    SimFixture f;
+    GameObject& shop = f.object("Shop");
+    shop.addComponent<UiTarget>();
+    auto& b = f.object("Buy").addComponent<Button>();
+    b.target = &shop;
+
+    struct Case {
+        const char* component;
+        const char* operation;
+        const char* failure;  // prefix of the one failure, or null for none
+    };
+    const Case cases[] = {
+        {"UiTarget", "hit", nullptr},
+        {"", "other", nullptr},
+        {"UiTarget", "", "operation:"},
+        {"UiTarget", "missing", "operation:"},
+        {"UiOtherTarget", "hit", "component:"},
+        {"", "missing", "operation:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + "." + c.operation);
+        b.component = c.component;
+        b.operation = c.operation;
+        auto failures = checkOf(b);
+        if (!c.failure) {
+            EXPECT_TRUE(failures.empty()) << failures.front();
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].rfind(c.failure, 0), 0u) << failures[0];
+        }
+    }
+
+    auto& im = f.object("Img").addComponent<Image>();
+    im.shape = "hexagon";
+    im.fillMethod = "diagonal";
+    EXPECT_EQ(checkOf(im).size(), 2u);
+    auto& s = f.object("Bar").addComponent<Slider>();
+    s.minValue = 5;
+    s.maxValue = 1;
+    EXPECT_EQ(checkOf(s).size(), 1u);
+    auto& t = f.object("Label").addComponent<Text>();
+    t.align = "middle";
+    EXPECT_EQ(checkOf(t).size(), 1u);
+}
+
+}  // namespace
+}  // namespace holdout
