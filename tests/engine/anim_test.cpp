@@ -48,7 +48,7 @@ const char* kZombie = R"({
      "states": {
        "idle":  {"duration": 1, "loop": true},
        "walk":  {"duration": 0.5, "loop": true, "events": [{"time": 0.25, "call": "step"}]},
-       "hit":   {"duration": 0.4, "events": [{"time": 0.2, "call": "blow"}]},
+       "hit":   {"duration": 0.4, "events": [{"time": 0.2, "call": "blow"}, {"time": 0.3, "call": "step"}]},
        "fast":  {"duration": 1, "loop": true},
        "death": {"duration": 1}},
      "transitions": [
@@ -241,14 +241,22 @@ TEST_F(AnimatorTest, Disabled_IsFrozen_AndStartsAfreshWhenEnabledAgain) {
     EXPECT_EQ(anim.currentStateName(), "idle");
 }
 
-TEST_F(AnimatorTest, EventThatSwitchesItsObjectOff_EndsTheAdvance) {
+TEST(AnimatorEvents, EventThatSwitchesItsObjectOff_EndsTheAdvance) {
+    SimFixture f(1, 0.35f);  // one frame passes hit's events at 0.2 and 0.3 s and swing's at 0.1 s
+    auto& o = f.object("Zombie");
+    auto& probe = o.addComponent<AnimEventProbe>();
+    auto& anim = o.addComponent<Animator>();
+    anim.setController(parsed(kZombie));
     probe.hideOnBlow = true;
+    f.begin();
     anim.setLayerWeight(1, 1);
     anim.play("swing", 1);
     anim.play("hit");
-    f.simulate(0.3);
-    EXPECT_FALSE(zombie.activeSelf());
+    f.step();
+    EXPECT_FALSE(o.activeSelf());
     EXPECT_EQ(probe.blows, 1);
+    EXPECT_EQ(probe.steps, 0);
+    EXPECT_EQ(anim.currentStateName(), "idle");  // reset as it went inactive
 }
 
 TEST(AnimatorEmpty, WithoutAControllerEveryCallIsHarmless) {
