@@ -1,13 +1,103 @@
 #include "app/Play.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
+
+#include "app/Game.h"
+#include "engine/prefs/Store.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/Window.h"
 
 namespace holdout {
 
-// Replaced by the window front end.
-int runPlay(const PlayOptions&) {
-    std::cerr << "holdout play: the window is not built yet; use `holdout sim` to run the game headless\n";
-    return 2;
+namespace {
+
+namespace fs = std::filesystem;
+
+// Moves a save that cannot be read out of the way, to "<name>.bad" (or "<name>.bad2", ... when an
+// older one is there), so that nothing the player had is lost. Returns where it went, or empty.
+fs::path moveAside(const fs::path& save, std::string* why) {
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = save;
+        target += n == 1 ? ".bad" : ".bad" + std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(target, ec)) continue;
+        fs::rename(save, target, ec);
+        if (ec) {
+            *why = ec.message();
+            return {};
+        }
+        return target;
+    }
+    *why = "too many old .bad files beside it";
+    return {};
+}
+
+}  // namespace
+
+int runPlay(const PlayOptions& options) {
+    frontend::WindowOptions wo;
+    wo.title = "holdout";
+    wo.width = options.windowWidth;
+    wo.height = options.windowHeight;
+    wo.fullscreen = options.fullscreen;
+    wo.vsync = options.screenshot.empty();
+    frontend::Window::Failure failure = frontend::Window::Failure::None;
+    std::string reason;
+    auto window = frontend::Window::open(wo, &failure, &reason);
+    if (!window) {
+        if (failure == frontend::Window::Failure::NoDisplay)
+            std::cerr << "holdout play: no display could be opened (SDL: " << reason
+                      << "). Run the game headless with `holdout sim`.\n";
+        else
+            std::cerr << "holdout play: no OpenGL context could be made (" << reason
+                      << "). Run the game headless with `holdout sim`.\n";
+        return 2;
+    }
+
+    const fs::path save = options.save.empty() ? defaultSavePath() : fs::path(options.save);
+    std::string notice;
+    {
+        std::error_code ec;
+        if (save.has_parent_path()) fs::create_directories(save.parent_path(), ec);
+        std::string error;
+        if (!FileStore::open(save, &error)) {
+            std::string why;
+            const fs::path moved = moveAside(save, &why);
+            if (moved.empty()) {
+                std::cerr << "holdout play: " << error << "\nholdout play: " << save.string()
+                          << " cannot be moved aside (" << why << "); leaving it as it is.\n";
+                return 2;
+            }
+            notice = error + " (moved to " + moved.filename().string() + "; a new game starts)";
+            std::cerr << "holdout play: " << notice << "\n";
+        }
+    }
+
+    SessionOptions so;
+    so.scene = options.scene;
+    so.save = save.string();
+    so.seed = options.seed;
+    so.sets = options.sets;
+    const frontend::WindowGeometry g = window->geometry();
+    so.screen = {static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)};
+    std::string error;
+    auto session = openSession(so, &error);
+    if (!session) {
+        std::cerr << "holdout play: " << error << "\n";
+        return 2;
+    }
+
+    frontend::LoopOptions lo;
+    lo.screenshot = options.screenshot;
+    lo.quitAfter = options.quitAfter;
+    lo.notice = notice;
+    if (frontend::runLoop(*window, session->runtime(), lo, &error) != 0) {
+        std::cerr << "holdout play: " << error << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace holdout

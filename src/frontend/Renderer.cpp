@@ -80,6 +80,8 @@ in vec4 a_color;
 in vec2 a_uv;
 in float a_soft;
 uniform mat4 u_viewProj;
+uniform vec3 u_eye;
+uniform float u_lift;
 out vec4 v_color;
 out vec2 v_uv;
 out float v_soft;
@@ -87,7 +89,10 @@ void main() {
     v_color = a_color;
     v_uv = a_uv;
     v_soft = a_soft;
-    gl_Position = u_viewProj * vec4(a_pos, 1.0);
+    // Ground spots come this far towards the eye, so that a kerb or a floor a little above the
+    // ground does not swallow them.
+    vec3 p = a_pos + normalize(u_eye - a_pos) * u_lift;
+    gl_Position = u_viewProj * vec4(p, 1.0);
 }
 )";
 
@@ -238,6 +243,7 @@ bool Renderer::buildProgram(Program& p, const char* vs, const char* fs, const ch
     p.fogColor = gl.GetUniformLocation(p.id, "u_fogColor");
     p.fogRange = gl.GetUniformLocation(p.id, "u_fogRange");
     p.font = gl.GetUniformLocation(p.id, "u_font");
+    p.lift = gl.GetUniformLocation(p.id, "u_lift");
     return true;
 }
 
@@ -385,10 +391,12 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.DepthMask(GL_FALSE);
     gl.Disable(GL_CULL_FACE);
-    auto drawWorld = [&](const std::vector<WorldVertex>& v) {
+    auto drawWorld = [&](const std::vector<WorldVertex>& v, float lift) {
         if (v.empty()) return;
         gl.UseProgram(unlit_.id);
         gl.UniformMatrix4fv(unlit_.viewProj, 1, GL_FALSE, list.viewProjection.m);
+        gl.Uniform3f(unlit_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
+        gl.Uniform1f(unlit_.lift, lift);
         gl.BindVertexArray(worldVao_);
         gl.BindBuffer(GL_ARRAY_BUFFER, worldBuffer_);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(WorldVertex)), v.data(),
@@ -396,12 +404,12 @@ void Renderer::draw(const DrawList& list, int width, int height) {
         gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
         ++drawCalls_;
     };
-    drawWorld(list.shadows);
+    drawWorld(list.shadows, 0.35f);
     gl.Enable(GL_CULL_FACE);
     gl.UseProgram(lit_.id);
     drawShapes(list.transparent);
     gl.Disable(GL_CULL_FACE);
-    drawWorld(list.effects);
+    drawWorld(list.effects, 0.0f);
 
     // ---- the user interface
     gl.Disable(GL_DEPTH_TEST);

@@ -25,7 +25,7 @@ private:
     struct Program {
         GLuint id = 0;
         GLint viewProj = -1, capsule = -1, lightDir = -1, lightColor = -1, eye = -1, fogColor = -1, fogRange = -1,
-              font = -1;
+              font = -1, lift = -1;
     };
     bool buildProgram(Program& p, const char* vs, const char* fs, const char* const* attributes, std::string* error);
 

@@ -207,7 +207,7 @@ private:
         const Color shade{0, 0, 0, 0.38f};
         for (const auto& b : blobs_) {
             const float r = b.radius * 1.35f + 0.1f;
-            const float y = std::max(b.y, 0.0f) + 0.03f;
+            const float y = b.y + 0.02f;
             const Vec3 c{b.centre.x, y, b.centre.z};
             const Vec3 q[4] = {c + Vec3{-r, 0, -r}, c + Vec3{r, 0, -r}, c + Vec3{r, 0, r}, c + Vec3{-r, 0, r}};
             pushQuad(out_.shadows, q, shade, 1);
@@ -402,11 +402,12 @@ private:
             const float room = screen_.x - 40 * k;
             const float w = font_.measure(overlay.notice, px, false);
             if (w > room && w > 0) px *= room / w;
-            const float h = 36 * k;
-            addQuad(out_.hud, {screen_.x / 2, screen_.y - 60 * k}, {screen_.x / 2 - 8 * k, h / 2}, 0,
-                    {0.55f, 0.1f, 0.08f, 0.85f}, HudKind::RoundRect);
-            addText(out_.hud, font_, overlay.notice, px, false, Color::white(), "center", 20 * k,
-                    screen_.y - 60 * k - h / 2, screen_.x - 20 * k, screen_.y - 60 * k + h / 2);
+            // Below the day gauge and the banners at the top of the screen.
+            const float h = 36 * k, y = screen_.y - 170 * k;
+            addQuad(out_.hud, {screen_.x / 2, y}, {screen_.x / 2 - 8 * k, h / 2}, 0, {0.55f, 0.1f, 0.08f, 0.85f},
+                    HudKind::RoundRect);
+            addText(out_.hud, font_, overlay.notice, px, false, Color::white(), "center", 20 * k, y - h / 2,
+                    screen_.x - 20 * k, y + h / 2);
         }
     }
 

@@ -20,7 +20,8 @@ struct Builder {
 
     // Adds a triangle, turned so that it winds clockwise seen from the side its normals face.
     void tri(ShapeVertex a, ShapeVertex b, ShapeVertex c) {
-        Vec3 pa{a.px, a.py, a.pz}, pb{b.px, b.py, b.pz}, pc{c.px, c.py, c.pz};
+        // A capsule's ends are tested where the shader puts them, apart, or its straight part is flat.
+        Vec3 pa{a.px, a.py + a.end, a.pz}, pb{b.px, b.py + b.end, b.pz}, pc{c.px, c.py + c.end, c.pz};
         Vec3 n{a.nx + b.nx + c.nx, a.ny + b.ny + c.ny, a.nz + b.nz + c.nz};
         Vec3 face = cross(pb - pa, pc - pa);
         if (face.sqrLength() < 1e-12f) return;  // degenerate (a pole's sliver)
