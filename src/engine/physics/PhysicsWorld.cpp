@@ -116,6 +116,7 @@ struct BodyRec {
     bool kinematic = false;
     uint32_t poseVersion = 0;
     float builtMass = -1;
+    bool built = false;
 };
 
 // What a Bullet collision object stands for.
@@ -164,7 +165,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Proxy>> proxies;  // registration order
     std::vector<std::unique_ptr<BodyRec>> bodies;  // registration order
     std::vector<std::unique_ptr<Owner>> owners;    // stable addresses for user pointers
-    bool topologyDirty = true;
+    bool bodiesChanged = true;  // bodies came, went or changed kind: attachments may differ
 
     std::vector<PairKey> triggerPairs;  // sorted
     std::vector<PairKey> touching;      // sorted
@@ -287,9 +288,15 @@ struct PhysicsWorld::Impl {
         if (b.body) {
             world.removeRigidBody(b.body.get());
             dropOwner(b.body->getUserPointer());
+            b.body.reset();
         }
         b.kinematic = kinematic;
         b.retired.clear();
+        b.built = true;
+        b.childrenDirty = false;
+        b.builtMass = rb.mass;
+        // A kinematic body needs nothing of its own in Bullet: its colliders follow their objects.
+        if (kinematic) return;
         b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
         const GameObject& bo = rb.gameObject();
         btTransform inv = poseOf(bo).inverse();
@@ -310,21 +317,12 @@ struct PhysicsWorld::Impl {
         b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
         b.body->setUserPointer(newOwner(nullptr, &b));
         b.body->setSleepingThresholds(0.05f, 0.05f);
-        if (kinematic) {
-            makeKinematic(*b.body);
-        } else {
-            b.body->setLinearVelocity(v);
-            b.body->setAngularVelocity(w);
-        }
+        b.body->setLinearVelocity(v);
+        b.body->setAngularVelocity(w);
         int mask = b.children.empty() ? 0 : (kStaticGroup | kMovingGroup);
         world.addRigidBody(b.body.get(), kMovingGroup, mask);
-        if (kinematic)
-            b.body->forceActivationState(DISABLE_DEACTIVATION);
-        else if (rb.sleeping_)
-            b.body->forceActivationState(ISLAND_SLEEPING);
-        b.builtMass = rb.mass;
+        if (rb.sleeping_) b.body->forceActivationState(ISLAND_SLEEPING);
         b.poseVersion = bo.poseVersion();
-        b.childrenDirty = false;
         applySettings(b);
     }
 
@@ -350,7 +348,6 @@ struct PhysicsWorld::Impl {
         p->id = nextId++;
         c.handle = p.get();
         proxies.push_back(std::move(p));
-        topologyDirty = true;
     }
 
     void forgetPairs(const Collider* c) {
@@ -374,7 +371,7 @@ struct PhysicsWorld::Impl {
         b->rb = &rb;
         rb.handle = b.get();
         bodies.push_back(std::move(b));
-        topologyDirty = true;
+        bodiesChanged = true;
     }
 
     void removeBody(Rigidbody& rb) {
@@ -392,7 +389,7 @@ struct PhysicsWorld::Impl {
         }
         rb.handle = nullptr;
         std::erase_if(bodies, [b](const std::unique_ptr<BodyRec>& q) { return q.get() == b; });
-        topologyDirty = true;
+        bodiesChanged = true;
     }
 
     // ---- before the step: bring Bullet up to date with the objects
@@ -412,13 +409,13 @@ struct PhysicsWorld::Impl {
         }
         // Bodies next: their kind decides where their colliders go.
         for (auto& b : bodies) {
-            if (!b->body || b->kinematic != b->rb->isKinematic) {
+            if (!b->built) {
+                rebuildBody(*b);
+            } else if (b->kinematic != b->rb->isKinematic) {
                 for (auto& p : proxies)
                     if (p->body == b.get()) detach(*p);
-                b->childrenDirty = true;
-                if (!b->body) rebuildBody(*b);
-                b->kinematic = b->rb->isKinematic;
-                topologyDirty = true;
+                rebuildBody(*b);
+                bodiesChanged = true;
             }
         }
         for (auto& pp : proxies) {
@@ -427,7 +424,7 @@ struct PhysicsWorld::Impl {
             const GameObject& o = c.gameObject();
             if (p.resolved) {
                 bool rebuild = p.builtTrigger != c.isTrigger || o.parent() != p.parent || !(shapeKeyOf(c) == p.key);
-                if (!rebuild && topologyDirty) rebuild = rec(c.attachedRigidbody()) != p.body;
+                if (!rebuild && bodiesChanged) rebuild = rec(c.attachedRigidbody()) != p.body;
                 if (rebuild) detach(p);
             }
             if (!p.resolved) {
@@ -447,16 +444,13 @@ struct PhysicsWorld::Impl {
                 }
             }
         }
-        topologyDirty = false;
+        bodiesChanged = false;
 
         for (auto& bp : bodies) {
             BodyRec& b = *bp;
             Rigidbody& rb = *b.rb;
             if (b.childrenDirty || b.builtMass != rb.mass) rebuildBody(b);
-            btRigidBody& body = *b.body;
-            GameObject& bo = rb.gameObject();
             if (b.kinematic) {
-                body.setWorldTransform(poseOf(bo));
                 if (!stepping) continue;
                 rb.pendingAcceleration_ = {};
                 rb.pendingDeltaV_ = {};
@@ -464,6 +458,8 @@ struct PhysicsWorld::Impl {
                 rb.velocitySet_ = rb.angularVelocitySet_ = false;
                 continue;
             }
+            btRigidBody& body = *b.body;
+            GameObject& bo = rb.gameObject();
             applySettings(b);
             if (bo.poseVersion() != b.poseVersion) {
                 // The game moved the object: teleport, keeping the velocity.
