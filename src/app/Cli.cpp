@@ -1,24 +1,115 @@
 #include "app/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
+#include <limits>
+
+#include "app/Play.h"
+#include "app/Sim.h"
 
 namespace holdout {
+
+namespace {
+
+// "day=3" -> ("day", 3); false when it is not KEY=INT32.
+bool parseSet(const std::string& s, std::pair<std::string, int32_t>& out) {
+    auto eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    int32_t v = 0;
+    const char* b = s.data() + eq + 1;
+    const char* e = s.data() + s.size();
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || p != e || b == e) return false;
+    out = {s.substr(0, eq), v};
+    return true;
+}
+
+// "1280x720" -> (1280, 720)
+bool parseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    const char* e = s.data() + s.size();
+    auto [p1, ec1] = std::from_chars(s.data(), s.data() + x, w);
+    auto [p2, ec2] = std::from_chars(s.data() + x + 1, e, h);
+    return ec1 == std::errc() && p1 == s.data() + x && ec2 == std::errc() && p2 == e && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
+}
+
+int badArgument(const std::string& command, const std::string& reason) {
+    std::cerr << "holdout " << command << ": " << reason << "\n";
+    return 2;
+}
+
+bool readSets(const std::vector<std::string>& raw, std::vector<std::pair<std::string, int32_t>>& out,
+              std::string& bad) {
+    for (const auto& s : raw) {
+        std::pair<std::string, int32_t> kv;
+        if (!parseSet(s, kv)) {
+            bad = s;
+            return false;
+        }
+        out.push_back(kv);
+    }
+    return true;
+}
+
+}  // namespace
 
 int runCli(int argc, char** argv) {
     CLI::App app{"holdout: a top-down survival game. Loot by day, hold out by night."};
     app.require_subcommand(0, 1);
-    auto* play = app.add_subcommand("play", "play the built-in city in a window (the default)");
-    auto* sim = app.add_subcommand("sim", "run a scene headless with scripted input and dump its state");
+
+    PlayOptions play;
+    std::vector<std::string> playSets;
+    std::string window;
+    auto* playCmd = app.add_subcommand("play", "play the built-in city in a window (the default)");
+    playCmd->add_option("--scene", play.scene, "scene file to play instead of the built-in city");
+    playCmd->add_option("--save", play.save, "save file (default: $XDG_DATA_HOME/holdout/save.json)");
+    playCmd->add_option("--seed", play.seed, "seed of the random numbers");
+    playCmd->add_option("--set", playSets, "KEY=VALUE: write an integer into the save before the scene starts");
+    playCmd->add_option("--window", window, "window size WxH (default 1280x720)");
+    playCmd->add_flag("--fullscreen", play.fullscreen, "fill the screen");
+    auto* shot = playCmd->add_option("--screenshot", play.screenshot, "write a PNG after --quit-after seconds");
+    auto* quit = playCmd->add_option("--quit-after", play.quitAfter, "quit after this many seconds of game time")
+                     ->check(CLI::NonNegativeNumber);
+    shot->needs(quit);
+
+    SimOptions sim;
+    std::vector<std::string> simSets;
+    std::string screen;
+    auto* simCmd = app.add_subcommand("sim", "run a scene headless with scripted input and dump its state");
+    simCmd->add_option("--scene", sim.scene, "scene file (default: the built-in city)");
+    simCmd->add_option("--save", sim.save, "save file, read at start and written as the game saves "
+                                           "(default: a fresh in-memory store)");
+    simCmd->add_option("--seed", sim.seed, "seed of the random numbers (default 1)");
+    auto* seconds = simCmd->add_option("--seconds", sim.seconds, "seconds of game time to run (default 10)")
+                        ->check(CLI::NonNegativeNumber);
+    auto* frames = simCmd->add_option("--frames", sim.frames, "frames to run")->check(CLI::NonNegativeNumber);
+    seconds->excludes(frames);
+    simCmd->add_option("--dt", sim.dt, "frame time in seconds (default 1/60)")->check(CLI::Range(1e-4, 1.0));
+    simCmd->add_option("--screen", screen, "screen size WxH in pixels (default 1280x720)");
+    simCmd->add_option("--input", sim.input, "input script");
+    simCmd->add_option("--dump", sim.dump, "write the state as JSON at the end of the run");
+    simCmd->add_option("--set", simSets, "KEY=VALUE: write an integer into the store before the scene starts");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
-    (void)sim;
-    (void)play;
-    std::cerr << "holdout: this command is not built yet\n";
-    return 2;
+
+    std::string bad;
+    if (simCmd->parsed()) {
+        if (!readSets(simSets, sim.sets, bad)) return badArgument("sim", "--set " + bad + ": expected KEY=INTEGER");
+        if (!screen.empty() && !parseSize(screen, sim.screenWidth, sim.screenHeight))
+            return badArgument("sim", "--screen " + screen + ": expected WIDTHxHEIGHT, e.g. 1280x720");
+        return runSim(sim);
+    }
+    if (!readSets(playSets, play.sets, bad)) return badArgument("play", "--set " + bad + ": expected KEY=INTEGER");
+    if (!window.empty() && !parseSize(window, play.windowWidth, play.windowHeight))
+        return badArgument("play", "--window " + window + ": expected WIDTHxHEIGHT, e.g. 1280x720");
+    return runPlay(play);
 }
 
 }  // namespace holdout

@@ -1,0 +1,84 @@
+#include "app/Game.h"
+
+#include <cstdlib>
+
+#include "engine/content/Loader.h"
+
+namespace holdout {
+
+namespace fs = std::filesystem;
+
+fs::path defaultContentDir() {
+    if (const char* dir = std::getenv("HOLDOUT_CONTENT_DIR"); dir && *dir) return dir;
+    return HOLDOUT_CONTENT_DIR;
+}
+
+fs::path defaultSavePath() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return fs::path(data) / "holdout" / "save.json";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / ".local" / "share" / "holdout" / "save.json";
+}
+
+Session::~Session() {
+    // A session refused at opening writes nothing; the scene goes before the store it may hold.
+    bool ran = runtime_ && runtime_->scene();
+    runtime_.reset();
+    if (ran) store_->flush();
+}
+
+std::unique_ptr<Session> openSession(const SessionOptions& options, std::string* error) {
+    std::unique_ptr<Session> s(new Session());
+    s->contentDir_ = options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
+
+    if (options.save.empty()) {
+        s->store_ = std::make_unique<MemoryStore>();
+    } else {
+        std::error_code ec;
+        fs::path parent = fs::path(options.save).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec);
+        auto file = FileStore::open(options.save, error);
+        if (!file) return nullptr;
+        s->store_ = std::move(file);
+    }
+    for (const auto& [key, value] : options.sets) s->store_->set(key, value);
+
+    // The scene list is needed for loads by build index; a scene given by file stands in for index 0.
+    fs::path list = s->contentDir_ / "scenes.json";
+    if (options.scene.empty() || fs::exists(list)) {
+        if (!SceneList::load(list, s->scenes_, error)) return nullptr;
+    }
+    if (!options.scene.empty()) {
+        if (s->scenes_.files.empty())
+            s->scenes_.files.push_back(options.scene);
+        else
+            s->scenes_.files[0] = options.scene;
+    }
+
+    s->runtime_ = std::make_unique<Runtime>(*s->store_, options.seed);
+    s->runtime_->setScreenSize(options.screen);
+    Session* self = s.get();
+    s->runtime_->setSceneFactory([self](Runtime& rt, int index) {
+        std::string loadError;
+        std::unique_ptr<Scene> scene;
+        if (index >= 0 && static_cast<size_t>(index) < self->scenes_.files.size())
+            scene = loadSceneFile(rt, index, self->scenes_.files[static_cast<size_t>(index)],
+                                  LoadOptions{self->contentDir_}, &loadError);
+        else
+            loadError = "no scene with build index " + std::to_string(index);
+        self->loadError_ = loadError;
+        // A refused reload leaves an empty scene rather than a half-built one.
+        return scene ? std::move(scene) : std::make_unique<Scene>(rt, index);
+    });
+
+    // The first load is checked before anything of it runs.
+    std::string loadError;
+    auto first = loadSceneFile(*s->runtime_, 0, s->scenes_.files[0], LoadOptions{s->contentDir_}, &loadError);
+    if (!first) {
+        if (error) *error = loadError;
+        return nullptr;
+    }
+    s->runtime_->setScene(std::move(first)).begin();
+    return s;
+}
+
+}  // namespace holdout

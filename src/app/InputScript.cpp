@@ -1,0 +1,146 @@
+#include "app/InputScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+
+namespace holdout {
+
+namespace {
+
+// Frame start times are sums of float frame times; an event written at a frame's start belongs to it.
+constexpr double kTimeSlack = 1e-6;
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool toDouble(std::string_view s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+bool InputScript::parse(std::string_view text, const std::string& name, InputScript& out, std::string* error) {
+    out.name = name;
+    out.events.clear();
+    int lineNo = 0;
+    double last = 0;
+    while (!text.empty()) {
+        ++lineNo;
+        auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        auto w = words(line);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& message) {
+            if (error) *error = name + ":" + std::to_string(lineNo) + ": " + message;
+            return false;
+        };
+        InputEvent e;
+        e.line = lineNo;
+        if (!toDouble(w[0], e.time) || e.time < 0)
+            return fail("expected a time in seconds, got \"" + std::string(w[0]) + "\"");
+        if (e.time < last) return fail("time " + std::string(w[0]) + " is before the line above");
+        last = e.time;
+        if (w.size() < 2) return fail("expected an event: down, move, up, tap or click");
+        std::string_view kind = w[1];
+        auto point = [&](const char* usage) {
+            double x = 0, y = 0;
+            if (w.size() != 4 || !toDouble(w[2], x) || !toDouble(w[3], y))
+                return fail(std::string("expected \"") + usage + "\"");
+            e.position = Vec2(static_cast<float>(x), static_cast<float>(y));
+            return true;
+        };
+        if (kind == "down") {
+            e.kind = InputEvent::Kind::Down;
+            if (!point("TIME down X Y")) return false;
+        } else if (kind == "move") {
+            e.kind = InputEvent::Kind::Move;
+            if (!point("TIME move X Y")) return false;
+        } else if (kind == "tap") {
+            e.kind = InputEvent::Kind::Tap;
+            if (!point("TIME tap X Y")) return false;
+        } else if (kind == "up") {
+            e.kind = InputEvent::Kind::Up;
+            if (w.size() != 2) return fail("expected \"TIME up\"");
+        } else if (kind == "click") {
+            e.kind = InputEvent::Kind::Click;
+            if (w.size() != 3) return fail("expected \"TIME click OBJECT/PATH\"");
+            e.path = std::string(w[2]);
+        } else {
+            return fail("unknown event \"" + std::string(kind) + "\" (down, move, up, tap or click)");
+        }
+        out.events.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool InputScript::load(const std::filesystem::path& file, InputScript& out, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = file.string() + ": cannot be read";
+        return false;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    return parse(buf.str(), file.string(), out, error);
+}
+
+bool InputScript::checkAgainst(const Scene& scene, std::string* error) const {
+    for (const auto& e : events) {
+        if (e.kind != InputEvent::Kind::Click) continue;
+        GameObject* o = scene.find(e.path);
+        if (!o || !o->getComponent<Button>()) {
+            if (error)
+                *error = name + ":" + std::to_string(e.line) + ": " +
+                         (o ? "\"" + e.path + "\" carries no Button" : "no object at \"" + e.path + "\"");
+            return false;
+        }
+    }
+    return true;
+}
+
+void InputPlayer::feed(double frameStart, Runtime& runtime) {
+    Input& input = runtime.input();
+    if (tapUpDue_) {
+        input.pointerUp();
+        tapUpDue_ = false;
+    }
+    const auto& events = script_->events;
+    for (; next_ < events.size() && events[next_].time <= frameStart + kTimeSlack; ++next_) {
+        const InputEvent& e = events[next_];
+        switch (e.kind) {
+            case InputEvent::Kind::Down: input.pointerDown(e.position); break;
+            case InputEvent::Kind::Move: input.pointerMove(e.position); break;
+            case InputEvent::Kind::Up: input.pointerUp(); break;
+            case InputEvent::Kind::Tap:
+                input.pointerDown(e.position);
+                tapUpDue_ = true;
+                break;
+            case InputEvent::Kind::Click:
+                // An inactive or non-interactable button ignores the press, as it would a tap.
+                if (Scene* scene = runtime.scene())
+                    if (GameObject* o = scene->find(e.path))
+                        if (auto* b = o->getComponent<Button>()) b->press();
+                break;
+        }
+    }
+}
+
+}  // namespace holdout

@@ -1,0 +1,57 @@
+#pragma once
+// Input scripts: scripted pointer input for a headless run, one event per line, times in seconds of
+// game time, `#` starts a comment:
+//
+//   0.50 down 640 200         the primary pointer goes down at pixel (640, 200)
+//   0.60 move 700 260         the held pointer moves
+//   1.50 up                   the pointer is released
+//   2.00 tap 900 500          down now, up one frame later
+//   3.00 click Canvas/ItemBtn press the UI button at that object path, as a tap on it would
+//
+// An event happens in the first frame whose start time is at or after its time. Times must not go
+// backwards. Faults are reported as "FILE:LINE: ...".
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vec3.h"
+
+namespace holdout {
+
+class Runtime;
+class Scene;
+
+struct InputEvent {
+    enum class Kind { Down, Move, Up, Tap, Click };
+    double time = 0;
+    Kind kind = Kind::Down;
+    Vec2 position;
+    std::string path;  // for Click
+    int line = 0;
+};
+
+struct InputScript {
+    std::string name;  // the file, for messages
+    std::vector<InputEvent> events;
+
+    static bool parse(std::string_view text, const std::string& name, InputScript& out, std::string* error);
+    static bool load(const std::filesystem::path& file, InputScript& out, std::string* error);
+    // Every `click` names an object that carries a Button in this scene.
+    bool checkAgainst(const Scene& scene, std::string* error) const;
+};
+
+// Plays a script into a runtime: call feed() before each frame with that frame's start time.
+class InputPlayer {
+public:
+    explicit InputPlayer(const InputScript& script) : script_(&script) {}
+    void feed(double frameStart, Runtime& runtime);
+
+private:
+    const InputScript* script_;
+    size_t next_ = 0;
+    bool tapUpDue_ = false;
+};
+
+}  // namespace holdout

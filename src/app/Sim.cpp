@@ -1,0 +1,69 @@
+#include "app/Sim.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/Game.h"
+#include "app/InputScript.h"
+#include "engine/content/Dump.h"
+
+namespace holdout {
+
+int runSim(const SimOptions& options) {
+    auto wallStart = std::chrono::steady_clock::now();
+
+    // The script is read before anything runs, so a fault in it costs no run.
+    InputScript script;
+    std::string error;
+    if (!options.input.empty() && !InputScript::load(options.input, script, &error)) {
+        std::cerr << "holdout sim: " << error << "\n";
+        return 2;
+    }
+
+    SessionOptions so;
+    so.scene = options.scene;
+    so.save = options.save;
+    so.seed = options.seed;
+    so.sets = options.sets;
+    so.screen = Vec2(static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight));
+    auto session = openSession(so, &error);
+    if (!session) {
+        std::cerr << "holdout sim: " << error << "\n";
+        return 2;
+    }
+    if (!script.checkAgainst(session->scene(), &error)) {
+        std::cerr << "holdout sim: " << error << "\n";
+        return 2;
+    }
+
+    const int64_t frames = options.frames >= 0
+                               ? options.frames
+                               : static_cast<int64_t>(std::ceil(options.seconds / options.dt - 1e-6));
+    InputPlayer player(script);
+    Runtime& runtime = session->runtime();
+    double gameTime = 0;
+    for (int64_t f = 0; f < frames; ++f) {
+        player.feed(gameTime, runtime);
+        runtime.frame(options.dt);
+        gameTime += options.dt;
+    }
+    session->store().flush();
+
+    if (!options.dump.empty()) {
+        std::ofstream out(options.dump, std::ios::binary | std::ios::trunc);
+        out << dumpState(session->scene(), session->store(), gameTime, frames);
+        if (!out.flush()) {
+            std::cerr << "holdout sim: " << options.dump << ": cannot be written\n";
+            return 2;
+        }
+    }
+
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("sim: %lld frames, %.3f s game time, %.2f s wall time\n", static_cast<long long>(frames), gameTime, wall);
+    return 0;
+}
+
+}  // namespace holdout

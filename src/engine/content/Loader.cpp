@@ -1,0 +1,475 @@
+#include "engine/content/Loader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/content/JsonFile.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+
+namespace holdout {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Thrown inside the loader to abandon the file; carries the one message.
+struct Refusal {
+    std::string message;
+};
+
+// Where a piece of content was written: the file and the JSON path inside it.
+struct Where {
+    std::string file;
+    std::string path;
+
+    Where operator/(const std::string& key) const { return {file, path.empty() ? key : path + "." + key}; }
+    Where at(size_t i) const { return {file, path + "[" + std::to_string(i) + "]"}; }
+    Where with(const std::string& suffix) const { return {file, path + suffix}; }
+};
+
+[[noreturn]] void refuse(const Where& w, const std::string& message) {
+    throw Refusal{w.file + ": " + (w.path.empty() ? "" : w.path + ": ") + message};
+}
+
+std::string shown(const json& v) {
+    std::string s = v.dump();
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return s;
+}
+
+[[noreturn]] void expected(const Where& w, const char* what, const json& got) {
+    refuse(w, std::string("expected ") + what + ", got " + shown(got));
+}
+
+float number(const json& v, const Where& w, const char* what = "a number") {
+    if (!v.is_number()) expected(w, what, v);
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) expected(w, what, v);
+    return static_cast<float>(d);
+}
+
+int32_t integer(const json& v, const Where& w) {
+    if (!v.is_number_integer()) expected(w, "an integer", v);
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())
+                               : (v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+                                  v.get<int64_t>() > std::numeric_limits<int32_t>::max()))
+        refuse(w, "integer " + v.dump() + " is out of range");
+    return static_cast<int32_t>(v.get<int64_t>());
+}
+
+bool boolean(const json& v, const Where& w) {
+    if (!v.is_boolean()) expected(w, "a boolean", v);
+    return v.get<bool>();
+}
+
+std::string text(const json& v, const Where& w) {
+    if (!v.is_string()) expected(w, "a string", v);
+    return v.get<std::string>();
+}
+
+Vec3 vector3(const json& v, const Where& w, const char* what = "a vector [x, y, z]") {
+    if (!v.is_array() || v.size() != 3) expected(w, what, v);
+    return {number(v[0], w.at(0)), number(v[1], w.at(1)), number(v[2], w.at(2))};
+}
+
+Color colour(const json& v, const Where& w) {
+    const char* what = "a colour [r, g, b] or [r, g, b, a]";
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) expected(w, what, v);
+    return {number(v[0], w.at(0)), number(v[1], w.at(1)), number(v[2], w.at(2)),
+            v.size() == 4 ? number(v[3], w.at(3)) : 1.0f};
+}
+
+const json& array(const json& v, const Where& w, const char* what) {
+    if (!v.is_array()) expected(w, what, v);
+    return v;
+}
+
+void onlyKeys(const json& obj, const Where& w, std::initializer_list<std::string_view> keys) {
+    for (auto& [k, v] : obj.items()) {
+        bool known = false;
+        for (auto key : keys) known = known || key == k;
+        if (!known) refuse(w / k, "unknown key \"" + k + "\"");
+    }
+}
+
+// One step of a path among siblings: "name" or "name[2]" (the third of that name).
+GameObject* childNamed(const std::vector<GameObject*>& list, std::string_view part) {
+    std::string_view name = part;
+    int index = 0;
+    if (part.size() >= 3 && part.back() == ']') {
+        auto open = part.rfind('[');
+        auto digits = part.substr(open + 1, part.size() - open - 2);
+        auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (open != std::string_view::npos && ec == std::errc() && p == digits.data() + digits.size())
+            name = part.substr(0, open);
+        else
+            index = 0;
+    }
+    int seen = 0;
+    for (GameObject* o : list)
+        if (o->name() == name && seen++ == index) return o;
+    if (name != part)
+        for (GameObject* o : list)
+            if (o->name() == part) return o;
+    return nullptr;
+}
+
+// Walks a path from `from` ("Body/Arm"); null when a step is missing.
+GameObject* descend(GameObject* from, std::string_view path) {
+    while (from && !path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (part == "..")
+            from = from->parent();
+        else if (part != ".")
+            from = childNamed(from->children(), part);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return from;
+}
+
+struct PendingRef {
+    Component* component;
+    const Field* field;
+    json value;
+    Where where;
+};
+
+class Loader : public ContentCheck {
+public:
+    Loader(Runtime& runtime, int buildIndex, fs::path file, const LoadOptions& options)
+        : scene_(std::make_unique<Scene>(runtime, buildIndex)), file_(std::move(file)), options_(options) {}
+
+    std::unique_ptr<Scene> run() {
+        const json& doc = parsed(file_);
+        Where root{file_.string(), ""};
+        if (!doc.is_object()) expected(root, "an object with \"objects\"", doc);
+        onlyKeys(doc, root, {"prefabs", "objects"});
+        if (doc.contains("prefabs")) {
+            const json& p = doc["prefabs"];
+            if (!p.is_object()) expected(root / "prefabs", "an object of named prefabs", p);
+            for (auto& [name, def] : p.items()) prefabs_[name] = {&def, root / "prefabs" / name};
+        }
+        if (!doc.contains("objects")) refuse(root, "missing \"objects\"");
+        const json& objects = array(doc["objects"], root / "objects", "a list of objects");
+        for (size_t i = 0; i < objects.size(); ++i) buildEntry(objects, root / "objects", i, nullptr);
+        for (auto& r : refs_) resolve(r);
+        for (auto& [component, where] : origins_) runCheck(*component, where);
+        return std::move(scene_);
+    }
+
+    // ---- ContentCheck
+    void fail(std::string_view field, std::string message) override {
+        if (checkFailure_) return;
+        checkFailure_ = (field.empty() ? checking_ : checking_ / std::string(field)).file + ": " +
+                        (field.empty() ? checking_ : checking_ / std::string(field)).path + ": " + message;
+    }
+    std::string resolvePath(std::string_view relative) const override { return contentPath(relative).string(); }
+
+private:
+    struct Prefab {
+        const json* def;
+        Where where;
+    };
+
+    fs::path contentPath(std::string_view relative) const {
+        fs::path rel(relative);
+        if (rel.is_absolute()) return rel;
+        fs::path inContent = options_.contentDir / rel;
+        if (options_.contentDir.empty() || fs::exists(inContent)) return inContent;
+        fs::path beside = file_.parent_path() / rel;
+        return fs::exists(beside) ? beside : inContent;
+    }
+
+    const json& parsed(const fs::path& file) {
+        auto it = files_.find(file.string());
+        if (it != files_.end()) return it->second;
+        std::string error;
+        json doc;
+        if (!readJsonFile(file, doc, &error)) throw Refusal{error};
+        return files_.emplace(file.string(), std::move(doc)).first->second;
+    }
+
+    // An entry of "objects" or "children": a plain object or a prefab instance.
+    void buildEntry(const json& list, const Where& listWhere, size_t i, GameObject* parent) {
+        const json& e = list[i];
+        Where w = listWhere.at(i);
+        if (!e.is_object()) expected(w, "an object", e);
+        if (e.contains("prefab"))
+            buildInstance(e, w, parent);
+        else
+            buildObject(e, w, parent, "");
+    }
+
+    GameObject& buildObject(const json& e, const Where& w, GameObject* parent, const std::string& fallbackName) {
+        onlyKeys(e, w, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
+        std::string name = e.contains("name") ? text(e["name"], w / "name") : fallbackName;
+        if (name.empty()) refuse(w, "an object needs a \"name\"");
+        GameObject& o = scene_->createObject(name, parent);
+        applyPose(o, e, w);
+        if (e.contains("components")) {
+            const json& list = array(e["components"], w / "components", "a list of components");
+            for (size_t c = 0; c < list.size(); ++c) buildComponent(o, list[c], (w / "components").at(c));
+        }
+        if (e.contains("children")) {
+            const json& list = array(e["children"], w / "children", "a list of objects");
+            for (size_t c = 0; c < list.size(); ++c) buildEntry(list, w / "children", c, &o);
+        }
+        return o;
+    }
+
+    void applyPose(GameObject& o, const json& e, const Where& w) {
+        if (e.contains("tag")) o.setTag(text(e["tag"], w / "tag"));
+        if (e.contains("active")) o.setActive(boolean(e["active"], w / "active"));
+        if (e.contains("position")) o.setLocalPosition(vector3(e["position"], w / "position"));
+        if (e.contains("rotation"))
+            o.setLocalRotation(Quat::euler(vector3(e["rotation"], w / "rotation", "Euler angles [x, y, z]")));
+        if (e.contains("scale")) o.setLocalScale(vector3(e["scale"], w / "scale"));
+    }
+
+    void buildInstance(const json& e, const Where& w, GameObject* parent) {
+        onlyKeys(e, w, {"prefab", "name", "tag", "active", "position", "rotation", "scale", "count", "grid", "set"});
+        std::string ref = text(e["prefab"], w / "prefab");
+        Prefab p = prefab(ref, w / "prefab");
+        if (std::find(instancing_.begin(), instancing_.end(), ref) != instancing_.end())
+            refuse(w / "prefab", "prefab \"" + ref + "\" contains itself");
+        int count = 1;
+        if (e.contains("count")) {
+            count = integer(e["count"], w / "count");
+            if (count < 0) refuse(w / "count", "must not be below 0");
+        }
+        int columns = count > 0 ? count : 1;
+        float spacing = 0;
+        if (e.contains("grid")) {
+            const json& g = e["grid"];
+            Where gw = w / "grid";
+            if (!g.is_object()) expected(gw, "an object {\"columns\": n, \"spacing\": metres}", g);
+            onlyKeys(g, gw, {"columns", "spacing"});
+            if (g.contains("columns")) columns = integer(g["columns"], gw / "columns");
+            if (columns < 1) refuse(gw / "columns", "must be at least 1");
+            if (g.contains("spacing")) spacing = number(g["spacing"], gw / "spacing");
+        }
+        const std::string defaultName = ref.find('/') == std::string::npos && ref.find('.') == std::string::npos
+                                            ? ref
+                                            : fs::path(ref).stem().string();
+        instancing_.push_back(ref);
+        for (int i = 0; i < count; ++i) {
+            if (!p.def->is_object()) expected(p.where, "an object", *p.def);
+            GameObject* made = nullptr;
+            if (p.def->contains("prefab")) {
+                // A prefab that is itself an instance of another: build that, then this one's overrides.
+                size_t before = parent ? parent->children().size() : scene_->roots().size();
+                buildInstance(*p.def, p.where, parent);
+                const auto& list = parent ? parent->children() : scene_->roots();
+                if (list.size() != before + 1) refuse(p.where / "count", "a prefab must make exactly one object");
+                made = list.back();
+            } else {
+                made = &buildObject(*p.def, p.where, parent, defaultName);
+            }
+            applyPose(*made, e, w);
+            if (e.contains("name")) made->setName(text(e["name"], w / "name"));
+            if (spacing != 0)
+                made->setLocalPosition(made->localPosition() +
+                                       Vec3(float(i % columns) * spacing, 0, float(i / columns) * spacing));
+            if (e.contains("set")) applyOverrides(*made, e["set"], w / "set");
+        }
+        instancing_.pop_back();
+    }
+
+    Prefab prefab(const std::string& ref, const Where& w) {
+        auto it = prefabs_.find(ref);
+        if (it != prefabs_.end()) return it->second;
+        fs::path file = contentPath(ref);
+        if (!fs::exists(file)) refuse(w, "no prefab named \"" + ref + "\" and no file " + file.string());
+        return {&parsed(file), {file.string(), ""}};
+    }
+
+    // "set": {"[Child/Path/]Component[.n].field": value}
+    void applyOverrides(GameObject& instance, const json& set, const Where& w) {
+        if (!set.is_object()) expected(w, "an object of \"[Child/Path/]Component.field\": value", set);
+        for (auto& [key, value] : set.items()) {
+            Where kw = w.with("[\"" + key + "\"]");
+            auto slash = key.rfind('/');
+            std::string childPath = slash == std::string::npos ? "" : key.substr(0, slash);
+            std::string rest = slash == std::string::npos ? key : key.substr(slash + 1);
+            auto dot = rest.find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size())
+                refuse(kw, "expected a key \"[Child/Path/]Component.field\"");
+            std::string typeName = rest.substr(0, dot), fieldName = rest.substr(dot + 1);
+            GameObject* target = childPath.empty() ? &instance : descend(&instance, childPath);
+            if (!target) refuse(kw, "the prefab has no child \"" + childPath + "\"");
+            Component* c = nthComponent(*target, typeName);
+            if (!c) refuse(kw, "\"" + target->path() + "\" carries no " + typeName);
+            setSetting(*c, fieldName, value, kw);
+        }
+    }
+
+    // "Name" is the first component of that class, "Name[1]" the second.
+    static Component* nthComponent(const GameObject& o, const std::string& typeName) {
+        std::string name = typeName;
+        int index = 0;
+        auto open = typeName.find('[');
+        if (open != std::string::npos && typeName.back() == ']') {
+            name = typeName.substr(0, open);
+            index = std::atoi(typeName.c_str() + open + 1);
+        }
+        for (auto& c : o.components())
+            if (c->type().name == name && index-- == 0) return c.get();
+        return nullptr;
+    }
+
+    void buildComponent(GameObject& o, const json& e, const Where& w) {
+        if (!e.is_object()) expected(w, "a component {\"type\": ...}", e);
+        if (!e.contains("type")) refuse(w, "a component needs a \"type\"");
+        std::string typeName = text(e["type"], w / "type");
+        const ComponentType* type = TypeRegistry::instance().find(typeName);
+        if (!type) refuse(w / "type", "unknown component type \"" + typeName + "\"");
+        Component& c = o.addComponent(type->create());
+        Where cw = w.with(" (" + typeName + ")");
+        origins_.emplace_back(&c, cw);
+        for (auto& [key, value] : e.items()) {
+            if (key == "type") continue;
+            setSetting(c, key, value, cw / key);
+        }
+    }
+
+    void setSetting(Component& c, const std::string& name, const json& v, const Where& w) {
+        const Field* f = c.type().field(name);
+        if (!f && name == "enabled") {
+            c.setEnabled(boolean(v, w));
+            return;
+        }
+        if (!f) refuse(w, c.type().name + " has no field \"" + name + "\"");
+        if (!f->content) refuse(w, "field " + name + " is measured by the component and cannot be set");
+        setField(c, *f, v, w);
+    }
+
+    void setField(Component& c, const Field& f, const json& v, const Where& w) {
+        switch (f.kind) {
+            case FieldKind::Bool: f.ref<bool>(c) = boolean(v, w); return;
+            case FieldKind::Int: f.ref<int32_t>(c) = integer(v, w); return;
+            case FieldKind::Float: f.ref<float>(c) = number(v, w); return;
+            case FieldKind::String: f.ref<std::string>(c) = text(v, w); return;
+            case FieldKind::Vec3: f.ref<Vec3>(c) = vector3(v, w); return;
+            case FieldKind::Quat: f.ref<Quat>(c) = Quat::euler(vector3(v, w, "a rotation [x, y, z] in degrees")); return;
+            case FieldKind::Color: f.ref<Color>(c) = colour(v, w); return;
+            case FieldKind::FloatList: {
+                auto& out = f.ref<std::vector<float>>(c);
+                out.clear();
+                for (size_t i = 0; i < array(v, w, "a list of numbers").size(); ++i) out.push_back(number(v[i], w.at(i)));
+                return;
+            }
+            case FieldKind::IntList: {
+                auto& out = f.ref<std::vector<int32_t>>(c);
+                out.clear();
+                for (size_t i = 0; i < array(v, w, "a list of integers").size(); ++i) out.push_back(integer(v[i], w.at(i)));
+                return;
+            }
+            case FieldKind::StringList: {
+                auto& out = f.ref<std::vector<std::string>>(c);
+                out.clear();
+                for (size_t i = 0; i < array(v, w, "a list of strings").size(); ++i) out.push_back(text(v[i], w.at(i)));
+                return;
+            }
+            case FieldKind::Vec3List: {
+                auto& out = f.ref<std::vector<Vec3>>(c);
+                out.clear();
+                for (size_t i = 0; i < array(v, w, "a list of vectors").size(); ++i) out.push_back(vector3(v[i], w.at(i)));
+                return;
+            }
+            case FieldKind::Object:
+            case FieldKind::Component:
+                if (!v.is_null() && !v.is_string()) expected(w, "an object path or null", v);
+                break;
+            case FieldKind::ObjectList:
+            case FieldKind::ComponentList:
+                array(v, w, "a list of object paths");
+                for (size_t i = 0; i < v.size(); ++i)
+                    if (!v[i].is_null() && !v[i].is_string()) expected(w.at(i), "an object path or null", v[i]);
+                break;
+        }
+        // References wait until every object exists; a later setting of the same field replaces this one.
+        std::erase_if(refs_, [&](const PendingRef& r) { return r.component == &c && r.field == &f; });
+        refs_.push_back({&c, &f, v, w});
+    }
+
+    GameObject* object(const json& v, Component& c, const Where& w) {
+        if (v.is_null()) return nullptr;
+        const std::string path = v.get<std::string>();
+        GameObject* o = path.starts_with(".") ? descend(&c.gameObject(), path) : scene_->find(path);
+        if (!o) refuse(w, "no object at \"" + path + "\"");
+        return o;
+    }
+
+    Component* component(const json& v, Component& c, const Field& f, const Where& w) {
+        GameObject* o = object(v, c, w);
+        if (!o) return nullptr;
+        Component* found = f.findOn(*o);
+        if (!found) refuse(w, "\"" + v.get<std::string>() + "\" carries no " + f.refTypeName());
+        return found;
+    }
+
+    void resolve(const PendingRef& r) {
+        Component& c = *r.component;
+        const Field& f = *r.field;
+        switch (f.kind) {
+            case FieldKind::Object: f.ref<GameObject*>(c) = object(r.value, c, r.where); break;
+            case FieldKind::Component: f.ref<Component*>(c) = component(r.value, c, f, r.where); break;
+            case FieldKind::ObjectList: {
+                auto& out = f.ref<std::vector<GameObject*>>(c);
+                out.clear();
+                for (size_t i = 0; i < r.value.size(); ++i) out.push_back(object(r.value[i], c, r.where.at(i)));
+                break;
+            }
+            case FieldKind::ComponentList: {
+                // Component classes derive from Component alone, so a T* has the address of its Component*
+                // and a std::vector<T*> is filled as a std::vector<Component*>.
+                auto& out = f.ref<std::vector<Component*>>(c);
+                out.clear();
+                for (size_t i = 0; i < r.value.size(); ++i) out.push_back(component(r.value[i], c, f, r.where.at(i)));
+                break;
+            }
+            default: break;
+        }
+    }
+
+    void runCheck(Component& c, const Where& where) {
+        const ComponentType& t = c.type();
+        if (!t.check) return;
+        checking_ = where;
+        t.check(c, *this);
+        if (checkFailure_) throw Refusal{*checkFailure_};
+    }
+
+    std::unique_ptr<Scene> scene_;
+    fs::path file_;
+    LoadOptions options_;
+    std::map<std::string, json> files_;
+    std::map<std::string, Prefab, std::less<>> prefabs_;
+    std::vector<std::string> instancing_;
+    std::vector<std::pair<Component*, Where>> origins_;
+    std::vector<PendingRef> refs_;
+    Where checking_;
+    std::optional<std::string> checkFailure_;
+};
+
+}  // namespace
+
+std::unique_ptr<Scene> loadSceneFile(Runtime& runtime, int buildIndex, const fs::path& file,
+                                     const LoadOptions& options, std::string* error) {
+    try {
+        return Loader(runtime, buildIndex, file, options).run();
+    } catch (const Refusal& r) {
+        if (error) *error = r.message;
+        return nullptr;
+    }
+}
+
+}  // namespace holdout
