@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/content/Dump.h"
+#include "engine/content/Loader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -543,6 +546,48 @@ TEST(UiContent, BadSettingsAreNamed) {
     auto& t = f.object("Label").addComponent<Text>();
     t.align = "middle";
     EXPECT_EQ(checkOf(t).size(), 1u);
+}
+
+// ---- through the content loader
+
+std::unique_ptr<Scene> loadFixture(SimFixture& f, const char* name, std::string* error) {
+    const std::filesystem::path dir = std::filesystem::path(HOLDOUT_FIXTURES_DIR) / "ui";
+    return loadSceneFile(f.runtime, 0, dir / name, LoadOptions{dir}, error);
+}
+
+TEST(UiContent, AHudFileLoadsClampsAndTakesATap) {
+    SimFixture f;
+    f.runtime.setScreenSize({1920, 1080});
+    std::string error;
+    auto loaded = loadFixture(f, "hud.json", &error);
+    ASSERT_TRUE(loaded) << error;
+    Scene& s = f.runtime.setScene(std::move(loaded));
+    s.begin();
+
+    EXPECT_FLOAT_EQ(s.find("Canvas/DayFill")->getComponent<Image>()->fillAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(s.find("Canvas/Gauge")->getComponent<Slider>()->value(), 3.0f);
+    EXPECT_EQ(s.find("Aim")->getComponent<LineRenderer>()->positionCount(), 2);
+
+    // The button sits at reference (1180, 80): on a 1920 x 1080 screen, (1770, 120).
+    Input& in = f.runtime.input();
+    in.pointerDown({1770, 120});
+    f.step();
+    in.pointerUp();
+    f.step();
+    EXPECT_EQ(s.find("Shop")->getComponent<UiTarget>()->presses, 1);
+
+    const std::string dump = dumpState(s, f.store, 0, 0);
+    for (const char* field : {"\"fillAmount\": 1}", "\"value\": 3,", "\"operation\": \"hit\"", "\"size\": [160, 80, 0]"})
+        EXPECT_NE(dump.find(field), std::string::npos) << field;
+}
+
+TEST(UiContent, AButtonWithoutItsOperationIsRefusedAtLoad) {
+    SimFixture f;
+    std::string error;
+    EXPECT_FALSE(loadFixture(f, "bad_button.json", &error));
+    EXPECT_NE(error.find("bad_button.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("operation"), std::string::npos) << error;
+    EXPECT_NE(error.find("buyEverything"), std::string::npos) << error;
 }
 
 }  // namespace
