@@ -25,18 +25,21 @@ struct Refusal {
 };
 
 // Where a piece of content was written: the file and the JSON path inside it.
+// For a prefab file, `via` names the instance that brought it in.
 struct Where {
     std::string file;
     std::string path;
+    std::string via;
 
-    Where operator/(const std::string& key) const { return {file, path.empty() ? key : path + "." + key}; }
-    Where at(size_t i) const { return {file, path + "[" + std::to_string(i) + "]"}; }
-    Where with(const std::string& suffix) const { return {file, path + suffix}; }
+    Where operator/(const std::string& key) const { return {file, path.empty() ? key : path + "." + key, via}; }
+    Where at(size_t i) const { return {file, path + "[" + std::to_string(i) + "]", via}; }
+    Where with(const std::string& suffix) const { return {file, path + suffix, via}; }
+    std::string message(const std::string& what) const {
+        return file + ": " + (path.empty() ? "" : path + ": ") + what + via;
+    }
 };
 
-[[noreturn]] void refuse(const Where& w, const std::string& message) {
-    throw Refusal{w.file + ": " + (w.path.empty() ? "" : w.path + ": ") + message};
-}
+[[noreturn]] void refuse(const Where& w, const std::string& message) { throw Refusal{w.message(message)}; }
 
 std::string shown(const json& v) {
     std::string s = v.dump();
@@ -149,7 +152,7 @@ public:
 
     std::unique_ptr<Scene> run() {
         const json& doc = parsed(file_);
-        Where root{file_.string(), ""};
+        Where root{file_.string(), "", ""};
         if (!doc.is_object()) expected(root, "an object with \"objects\"", doc);
         onlyKeys(doc, root, {"prefabs", "objects"});
         if (doc.contains("prefabs")) {
@@ -167,9 +170,7 @@ public:
 
     // ---- ContentCheck
     void fail(std::string_view field, std::string message) override {
-        if (checkFailure_) return;
-        checkFailure_ = (field.empty() ? checking_ : checking_ / std::string(field)).file + ": " +
-                        (field.empty() ? checking_ : checking_ / std::string(field)).path + ": " + message;
+        if (!checkFailure_) checkFailure_ = (field.empty() ? checking_ : checking_ / std::string(field)).message(message);
     }
     std::string resolvePath(std::string_view relative) const override { return contentPath(relative).string(); }
 
@@ -237,7 +238,7 @@ private:
     void buildInstance(const json& e, const Where& w, GameObject* parent) {
         onlyKeys(e, w, {"prefab", "name", "tag", "active", "position", "rotation", "scale", "count", "grid", "set"});
         std::string ref = text(e["prefab"], w / "prefab");
-        Prefab p = prefab(ref, w / "prefab");
+        Prefab p = prefab(ref, w);
         if (std::find(instancing_.begin(), instancing_.end(), ref) != instancing_.end())
             refuse(w / "prefab", "prefab \"" + ref + "\" contains itself");
         int count = 1;
@@ -287,8 +288,8 @@ private:
         auto it = prefabs_.find(ref);
         if (it != prefabs_.end()) return it->second;
         fs::path file = contentPath(ref);
-        if (!fs::exists(file)) refuse(w, "no prefab named \"" + ref + "\" and no file " + file.string());
-        return {&parsed(file), {file.string(), ""}};
+        if (!fs::exists(file)) refuse(w / "prefab", "no prefab named \"" + ref + "\" and no file " + file.string());
+        return {&parsed(file), {file.string(), "", " (instanced at " + w.file + ": " + w.path + ")"}};
     }
 
     // "set": {"[Child/Path/]Component[.n].field": value}
