@@ -9,6 +9,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "support/SimFixture.h"
 
 namespace holdout {
@@ -207,7 +208,7 @@ TEST_F(NavYard, CallsOnAnAgentOutOfTheCrowdAreHarmless) {
 
 TEST_F(NavYard, ObstaclesOfAnyHeightAreCutOutOfTheGround) {
     // A kerb lower than the climb height is still an obstacle; a box marked by its parent's modifier
-    // counts unless the parent keeps the mark to itself; an inactive box does not count.
+    // counts unless the parent keeps the mark to itself; an inactive box or a moving one does not.
     GameObject& kerb = box("Kerb", {-10, 0.1f, 10}, {3, 0.2f, 3}, false);
     GameObject& props = f.object("Props");
     props.addComponent<NavMeshModifier>().walkable = false;
@@ -220,6 +221,8 @@ TEST_F(NavYard, ObstaclesOfAnyHeightAreCutOutOfTheGround) {
     wall->getComponent<NavMeshModifier>()->applyToChildren = false;
     crate.setPosition({-10, 0.5f, -10});
     crate.addComponent<BoxCollider>().size = {3, 1, 3};
+    GameObject& barrow = box("Barrow", {0, 0.5f, 10}, {2, 1, 2}, false);  // it rolls: not an obstacle
+    barrow.addComponent<Rigidbody>().isKinematic = true;
 
     f.begin();
     ASSERT_TRUE(nav().build());
@@ -233,6 +236,7 @@ TEST_F(NavYard, ObstaclesOfAnyHeightAreCutOutOfTheGround) {
         {"child of a marked parent", car.position(), false},
         {"inactive box", {10, 0, -10}, true},
         {"unmarked child", {-10, 1, -10}, true},
+        {"box with a rigid body", barrow.position(), true},
     };
     for (const Probe& p : probes) {
         Vec3 near;

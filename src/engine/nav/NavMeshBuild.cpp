@@ -8,8 +8,10 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 
@@ -59,7 +61,10 @@ void boxCorners(const GameObject& o, const Vec3& center, const Vec3& size, float
 }
 
 // The modifier that marks an object: its own, or the nearest ancestor's that applies to children.
+// Things that move (with an agent or a rigid body of their own or an ancestor's) are never part of
+// the mesh, even inside a marked group: a dog in its pen, a drivable car among parked ones.
 const NavMeshModifier* markOf(const GameObject& o) {
+    if (o.getComponentInParent<NavMeshAgent>() || o.getComponentInParent<Rigidbody>()) return nullptr;
     const NavMeshModifier* m = o.getComponentInParent<NavMeshModifier>();
     if (!m || !m->enabled()) return nullptr;
     if (&m->gameObject() != &o && !m->applyToChildren) return nullptr;

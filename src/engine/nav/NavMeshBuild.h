@@ -35,7 +35,8 @@ struct NavGeometry {
     void addBox(const float corners[8][3], bool walkableBox);
 };
 
-// The boxes of the objects marked by NavMeshModifier that are active when the mesh is built.
+// The boxes of the objects marked by NavMeshModifier that are active when the mesh is built and that
+// do not move (no agent or rigid body on them or an ancestor).
 NavGeometry gatherNavGeometry(const Scene& scene);
 
 // Detour tile data (owned by the caller, freed with dtFree), or null when there is nothing to walk on.
