@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Loader.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/scene/Scene.h"
 #include "game/enemies/BossZombieGen.h"
 #include "game/enemies/ZombieGenerator.h"
 #include "game/enemies/ZombieManager.h"
@@ -242,6 +244,29 @@ TEST(WaveTest, WithOnlyTwoPointsGroupFourStillNeedsSix) {
     const auto faults = contentFaults(w.manager);
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("needs at least 6 zombies, has 5"), std::string::npos) << faults[0];
+}
+
+// The same check refuses a scene file at load, before anything runs, naming the file and the place.
+TEST(WaveTest, ASceneWithAShortGroupIsRefusedAtLoad) {
+    struct Case {
+        const char* file;
+        const char* fault;  // null: loads
+    };
+    for (Case c : {Case{"two_points.json", nullptr}, Case{"short_group.json", "G4) needs at least 6 zombies, has 5"}}) {
+        SCOPED_TRACE(c.file);
+        SimFixture f;
+        std::string error;
+        const auto file = std::filesystem::path(HOLDOUT_FIXTURES_DIR) / "game/wave" / c.file;
+        auto scene = loadSceneFile(f.runtime, 0, file, LoadOptions{HOLDOUT_CONTENT_DIR}, &error);
+        if (!c.fault) {
+            EXPECT_TRUE(scene) << error;
+            continue;
+        }
+        EXPECT_FALSE(scene);
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        EXPECT_NE(error.find("zombieGens"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
 }
 
 }  // namespace
