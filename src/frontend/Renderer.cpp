@@ -34,10 +34,10 @@ void main() {
     vec3 local;
     vec3 n;
     if (u_capsule > 0.5) {
-        float r = min(as.x, as.z);
-        float straight = max(as.y - r, 0.0);
-        local = vec3(a_pos.x * s.x, a_pos.y * r * sign(s.y) + a_end * straight * 0.5 * sign(s.y), a_pos.z * s.z);
-        n = a_normal * sign(s) / vec3(as.x, r, as.z);
+        // 2 m tall at scale 1: the round ends keep their radius, the straight part takes the rest.
+        float r = 0.5 * min(as.x, as.z);
+        local = vec3(a_pos.x * s.x, (a_pos.y * 2.0 * r + a_end * max(as.y - r, 0.0)) * sign(s.y), a_pos.z * s.z);
+        n = a_normal * sign(s) / vec3(as.x, 2.0 * r, as.z);
     } else {
         local = a_pos * s;
         n = a_normal * sign(s) / as;

@@ -80,11 +80,11 @@ void cylinder(Builder& b) {
     const Vec3 up{0, 1, 0}, down{0, -1, 0};
     for (int s = 0; s < kSegments; ++s) {
         Vec3 n0 = ringPoint(s, 1, 0), n1 = ringPoint(s + 1, 1, 0);
-        Vec3 lo0 = ringPoint(s, 0.5f, -0.5f), lo1 = ringPoint(s + 1, 0.5f, -0.5f);
-        Vec3 hi0 = ringPoint(s, 0.5f, 0.5f), hi1 = ringPoint(s + 1, 0.5f, 0.5f);
+        Vec3 lo0 = ringPoint(s, 0.5f, -1), lo1 = ringPoint(s + 1, 0.5f, -1);
+        Vec3 hi0 = ringPoint(s, 0.5f, 1), hi1 = ringPoint(s + 1, 0.5f, 1);
         b.quad(Builder::vertex(lo0, n0), Builder::vertex(lo1, n1), Builder::vertex(hi1, n1), Builder::vertex(hi0, n0));
-        b.tri(Builder::vertex({0, 0.5f, 0}, up), Builder::vertex(hi0, up), Builder::vertex(hi1, up));
-        b.tri(Builder::vertex({0, -0.5f, 0}, down), Builder::vertex(lo0, down), Builder::vertex(lo1, down));
+        b.tri(Builder::vertex({0, 1, 0}, up), Builder::vertex(hi0, up), Builder::vertex(hi1, up));
+        b.tri(Builder::vertex({0, -1, 0}, down), Builder::vertex(lo0, down), Builder::vertex(lo1, down));
     }
 }
 

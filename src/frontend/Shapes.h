@@ -1,11 +1,13 @@
 #pragma once
-// The primitive meshes that mesh renderers name. Each fits the unit cube centred on its object, so an
-// object's scale is the size of its shape in metres: a box of scale (2, 3, 1) is 2 wide, 3 tall and
-// 1 deep; a capsule of scale (0.8, 1.8, 0.8) is 1.8 tall with round ends of radius 0.4; a plane is a
-// 1 x 1 quad facing up through the centre.
+// The primitive meshes that mesh renderers name, in the sizes content is written for: at scale 1 a
+// box is a 1 m cube, a sphere 1 m across, a plane a 1 x 1 quad facing up, a cone 1 m across and 1 m
+// tall, while a capsule and a cylinder are 1 m across and 2 m tall. All are centred on their object.
+// So a zombie's body of scale (0.75, 0.85, 0.6) at height 0.85 is a capsule from the ground to 1.7 m,
+// and a start mark of scale (3, 0.02, 3) is a disc 3 m across and 4 cm thick.
 //
 // A capsule vertex also carries which round end it belongs to (-1 bottom, +1 top, 0 none): the vertex
-// shader keeps the ends round and stretches only the straight part, whatever the scale.
+// shader keeps the ends round (radius: half the smaller of the x and z sizes) and stretches only the
+// straight part, whatever the scale.
 
 #include <string_view>
 #include <vector>

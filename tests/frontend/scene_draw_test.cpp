@@ -1,0 +1,163 @@
+// What a frame draws, read from a small scene: the drawing switch, materials, activity, the world
+// pose with the animation's shown motion, effects, and the user interface.
+#ifdef HOLDOUT_HAVE_FRONTEND
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "frontend/Font.h"
+#include "frontend/SceneDraw.h"
+#include "support/SimFixture.h"
+
+namespace holdout::frontend {
+namespace {
+
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr auto kBox = static_cast<size_t>(Shape::Box);
+
+class FrontendSceneDraw : public ::testing::Test {
+protected:
+    FrontendSceneDraw() {
+        f.runtime.setScreenSize({1280, 720});
+        auto& cam = f.object("Camera");
+        cam.setTag("MainCamera");
+        cam.setLocalPosition({0, 10, -10});
+        cam.setLocalEulerAngles({45, 0, 0});
+        cam.addComponent<Camera>();
+    }
+    MeshRenderer& box(const char* name, Vec3 pos, GameObject* parent = nullptr) {
+        auto& o = f.object(name, parent);
+        o.setLocalPosition(pos);
+        return o.addComponent<MeshRenderer>();
+    }
+    const DrawList& draw() {
+        buildDrawList(f.scene(), {1280, 720}, font, overlay, list);
+        return list;
+    }
+    static Vec3 pos(const MeshInstance& m) { return {m.pos[0], m.pos[1], m.pos[2]}; }
+
+    test::SimFixture f;
+    Font font;
+    Overlay overlay;
+    DrawList list;
+};
+
+TEST_F(FrontendSceneDraw, DrawsWhatIsSwitchedOnInItsMaterialAndWorldPose) {
+    auto& shown = box("Shown", {1, 0, 0});
+    box("Hidden", {2, 0, 0}).setEnabled(false);
+    auto& parent = f.object("Parent");
+    parent.setLocalPosition({10, 0, 0});
+    parent.setLocalScale({2, 2, 2});
+    parent.setLocalEulerAngles({0, 90, 0});
+    box("Child", {0, 0, 1}, &parent);
+    auto& off = f.object("Off");
+    box("UnderOff", {3, 0, 0}, &off);
+    off.setActive(false);
+    auto& glass = box("Glass", {4, 0, 0});
+    glass.color = {1, 1, 1, 0.5f};
+    f.begin();
+    f.step();
+
+    shown.setMaterial(Color::white());  // a hit flash swaps the material between frames
+    const DrawList& d = draw();
+    ASSERT_EQ(d.opaque[kBox].size(), 2u);
+    EXPECT_TRUE(approxEqual(pos(d.opaque[kBox][0]), {1, 0, 0}));
+    EXPECT_EQ(d.opaque[kBox][0].color[1], 1.0f);
+    // The child sits 1 m ahead of its parent, turned right and doubled: 2 m along +x.
+    EXPECT_NEAR(d.opaque[kBox][1].pos[0], 12, 1e-4f);
+    EXPECT_NEAR(d.opaque[kBox][1].pos[2], 0, 1e-4f);
+    EXPECT_EQ(d.opaque[kBox][1].scale[0], 2);
+    ASSERT_EQ(d.transparent[kBox].size(), 1u);
+    EXPECT_TRUE(approxEqual(pos(d.transparent[kBox][0]), {4, 0, 0}));
+}
+
+TEST_F(FrontendSceneDraw, ShowsTheAnimationsMotionWithoutMovingTheObject) {
+    auto& body = f.object("Body");
+    auto& an = body.addComponent<Animator>();
+    std::string error;
+    auto controller = AnimatorController::parse(
+        R"({"layers": [{"name": "Base", "entry": "fall",
+            "states": {"fall": {"duration": 0.5, "motion": {"tilt": [-90, 0, 0]}}}}]})",
+        error);
+    ASSERT_TRUE(controller) << error;
+    an.setController(controller);
+    auto& head = box("Head", {0, 1, 0}, &body);
+    f.begin();
+    f.simulate(1.0);
+
+    const DrawList& d = draw();
+    ASSERT_EQ(d.opaque[kBox].size(), 1u);
+    // Fallen over backwards: the head, 1 m up, is drawn 1 m behind.
+    EXPECT_NEAR(d.opaque[kBox][0].pos[1], 0, 1e-3f);
+    EXPECT_NEAR(d.opaque[kBox][0].pos[2], -1, 1e-3f);
+    EXPECT_TRUE(approxEqual(head.gameObject().position(), {0, 1, 0}));
+}
+
+TEST_F(FrontendSceneDraw, BurstParticlesLiveTheirLifetimeUnlessStoppedEarly) {
+    auto& o = f.object("Sparks");
+    auto& e = o.addComponent<ParticleEffect>();
+    e.count = 8;
+    e.duration = 1;
+    e.lifetime = 0.5f;
+    f.begin();
+    f.step();
+    EXPECT_TRUE(draw().effects.empty());
+
+    e.play();
+    f.step();
+    EXPECT_EQ(draw().effects.size(), 8u * 6);
+    f.simulate(0.6);
+    EXPECT_TRUE(draw().effects.empty()) << "past the particles' lifetime";
+
+    e.play();
+    f.step();
+    e.stop();
+    f.step();
+    EXPECT_TRUE(draw().effects.empty()) << "stopped before its duration";
+}
+
+TEST_F(FrontendSceneDraw, UserInterfaceOfScreenAndWorldCanvases) {
+    if (!font.load(kRegular, kBold, nullptr)) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    auto& canvas = f.object("Canvas");
+    canvas.addComponent<Canvas>();
+    auto& label = f.object("Day", &canvas);
+    label.setLocalPosition({640, 680, 0});
+    auto& text = label.addComponent<Text>();
+    text.text = "D1";
+    text.size = {200, 60, 0};
+    auto& hidden = f.object("Hidden", &canvas);
+    hidden.addComponent<Image>().setEnabled(false);
+    auto& world = f.object("Sign");  // at the world origin, where the camera looks
+    world.addComponent<Canvas>().worldSpace = true;
+    auto& price = f.object("Price", &world);
+    price.addComponent<Text>().text = "12/30";
+    f.begin();
+    f.step();
+
+    const DrawList& d = draw();
+    auto glyphsIn = [&](float x0, float y0, float x1, float y1) {
+        return std::count_if(d.hud.begin(), d.hud.end(), [&](const HudVertex& v) {
+                   return v.kind == static_cast<float>(HudKind::Text) && v.x >= x0 && v.x <= x1 && v.y >= y0 &&
+                          v.y <= y1;
+               }) / 6;
+    };
+    EXPECT_EQ(glyphsIn(540, 650, 740, 710), 2) << "the day label at the top centre";
+    EXPECT_EQ(glyphsIn(560, 300, 720, 420), 5) << "the world label where the camera looks";
+    EXPECT_EQ(d.hud.size(), 7u * 6) << "nothing of the hidden image";
+}
+
+}  // namespace
+}  // namespace holdout::frontend
+
+#endif
