@@ -1,0 +1,66 @@
+// The first night on the built-in city, with the player standing still: the day ends, the wave
+// comes, the player falls and the city loads again with the progress kept.
+
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "engine/scene/Scene.h"
+#include "game/enemies/Zombie.h"
+#include "game/enemies/health.h"
+#include "game/player/Player.h"
+
+namespace holdout {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+int activeZombies(Scene& scene) {
+    int n = 0;
+    for (Component* c : scene.components())
+        if (dynamic_cast<Zombie*>(c) && c->gameObject().activeInHierarchy()) ++n;
+    return n;
+}
+
+Player& player(Session& s) {
+    GameObject* o = s.scene().find("Player");
+    EXPECT_TRUE(o);
+    return *o->getComponent<Player>();
+}
+
+TEST(CityNight, AStandingPlayerMeetsTheFirstWaveAndTheCityReloadsWithTheDayKept) {
+    SessionOptions options;
+    options.sets = {{"tut", 6}};
+    std::string error;
+    auto session = openSession(options, &error);
+    ASSERT_TRUE(session) << error;
+    Runtime& rt = session->runtime();
+
+    for (int i = 0; i < 40 * 60; ++i) rt.frame(kDt);
+    EXPECT_EQ(session->store().get("day"), 1);
+    Player& p = player(*session);
+    EXPECT_TRUE(p.checkwave);
+    EXPECT_GE(p.wavezombieNuml, 6);
+    EXPECT_LE(p.wavezombieNuml, 12);
+    EXPECT_EQ(activeZombies(session->scene()), p.wavezombieNuml);
+
+    // Nothing fights back yet: the night ends with the player's death and a reload.
+    const int loaded = rt.scenesLoaded();
+    bool died = false;
+    for (int i = 0; i < 120 * 60 && rt.scenesLoaded() == loaded; ++i) {
+        rt.frame(kDt);
+        died = died || player(*session).dead;
+    }
+    EXPECT_TRUE(died);
+    ASSERT_EQ(rt.scenesLoaded(), loaded + 1) << session->loadError();
+    rt.frame(kDt);
+    Player& again = player(*session);
+    EXPECT_FALSE(again.dead);
+    EXPECT_FALSE(again.checkwave);
+    EXPECT_EQ(again.getComponent<health>()->HP, again.getComponent<health>()->fhp);
+    EXPECT_EQ(session->store().get("day"), 1);
+    EXPECT_EQ(session->store().get("tut"), 6);
+    EXPECT_EQ(activeZombies(session->scene()), 0);
+}
+
+}  // namespace
+}  // namespace holdout
