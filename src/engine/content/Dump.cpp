@@ -21,6 +21,8 @@ public:
             out += "null";
             return;
         }
+        // Rounding noise around zero (a turned 0 that comes out 1e-7) would differ between builds.
+        if (std::fabs(v) < 1e-6) v = 0;
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.6g", v);
         out += std::string_view(buf) == "-0" ? "0" : buf;

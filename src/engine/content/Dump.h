@@ -6,8 +6,9 @@
 //                 "components": {"ClassName": {"field": value, ...}, "ClassName[1]": {...}}}, ...]}
 //
 // Objects in depth-first scene order, one per line. Position and rotation ([x, y, z, w]) are world
-// values, scale is the local scale. Floats are written with 6 significant digits (and -0 as 0), so
-// that float noise far below what a test can mean does not make two dumps differ.
+// values, scale is the local scale. Floats are written with 6 significant digits, and anything
+// closer to zero than 1e-6 as 0, so that float noise far below what a test can mean does not make
+// two dumps differ.
 
 #include <cstdint>
 #include <string>

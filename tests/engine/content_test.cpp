@@ -1,0 +1,224 @@
+// The content loader: prefab instances and their overrides, references by path, every field kind,
+// the file-to-dump round trip, and that refused content never runs.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/Game.h"
+#include "engine/content/Dump.h"
+#include "engine/content/Loader.h"
+#include "support/SimFixture.h"
+
+namespace holdout {
+
+// A component with a field of every kind the loader knows.
+class ContentProbe : public Component {
+    HOLDOUT_COMPONENT(ContentProbe)
+public:
+    bool flag = false;
+    int32_t number = 0;
+    float ratio = 0;
+    std::string label;
+    Vec3 offset;
+    Quat turn;
+    Color tint;
+    GameObject* self = nullptr;
+    GameObject* child = nullptr;
+    ContentProbe* peer = nullptr;
+    std::vector<GameObject*> targets;
+    std::vector<ContentProbe*> peers;
+    std::vector<float> ratios;
+    std::vector<int32_t> numbers;
+    std::vector<std::string> labels;
+    std::vector<Vec3> points;
+    int32_t hits = 0;  // measured
+
+    static inline int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+
+HOLDOUT_REGISTER(ContentProbe) {
+    t.field("flag", &ContentProbe::flag);
+    t.field("number", &ContentProbe::number);
+    t.field("ratio", &ContentProbe::ratio);
+    t.field("label", &ContentProbe::label);
+    t.field("offset", &ContentProbe::offset);
+    t.field("turn", &ContentProbe::turn);
+    t.field("tint", &ContentProbe::tint);
+    t.field("self", &ContentProbe::self);
+    t.field("child", &ContentProbe::child);
+    t.field("peer", &ContentProbe::peer);
+    t.field("targets", &ContentProbe::targets);
+    t.field("peers", &ContentProbe::peers);
+    t.field("ratios", &ContentProbe::ratios);
+    t.field("numbers", &ContentProbe::numbers);
+    t.field("labels", &ContentProbe::labels);
+    t.field("points", &ContentProbe::points);
+    t.field("hits", &ContentProbe::hits, false);
+}
+
+namespace {
+
+const std::filesystem::path kFixtures = HOLDOUT_FIXTURES_DIR "/content";
+
+class ContentLoad : public ::testing::Test {
+protected:
+    Scene& load(const std::string& file) {
+        std::string error;
+        auto s = loadSceneFile(f.runtime, 0, kFixtures / file, LoadOptions{defaultContentDir()}, &error);
+        EXPECT_TRUE(s) << error;
+        if (!s) throw std::runtime_error(error);
+        return f.runtime.setScene(std::move(s));
+    }
+    ContentProbe& probe(const std::string& path, int index = 0) {
+        GameObject* o = f.scene().find(path);
+        if (!o) throw std::runtime_error("no " + path);
+        std::vector<ContentProbe*> all;
+        o->getComponents(all);
+        return *all.at(static_cast<size_t>(index));
+    }
+    test::SimFixture f;
+};
+
+TEST_F(ContentLoad, PrefabInstances_TakeCountGridAndOverrides) {
+    Scene& s = load("probe.json");
+    GameObject* units = s.find("Units");
+    ASSERT_EQ(units->childCount(), 4);
+    const Vec3 grid[] = {{0, 0, 5}, {4, 0, 5}, {0, 0, 9}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* u = units->child(i);
+        SCOPED_TRACE(u->path());
+        EXPECT_EQ(u->name(), "Unit");
+        EXPECT_TRUE(approxEqual(u->localPosition(), grid[i]));
+        ContentProbe& p = *u->getComponent<ContentProbe>();
+        EXPECT_EQ(p.number, 9);  // override over the template's 1
+        EXPECT_EQ(p.self, u);    // "." is each copy itself
+        EXPECT_EQ(p.child, u->child(0));
+        EXPECT_EQ(u->child(0)->getComponent<ContentProbe>()->label, "part");
+    }
+    GameObject* odd = s.find("Units/Odd");
+    EXPECT_FALSE(odd->activeSelf());
+    EXPECT_EQ(odd->getComponent<ContentProbe>()->number, 1);
+    EXPECT_EQ(odd->getComponent<ContentProbe>()->peer, &probe("Units/Unit[1]"));
+    EXPECT_EQ(odd->getComponent<ContentProbe>()->label, "");  // the override on the others stays theirs
+
+    GameObject* fromFile = s.find("FromFile");
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(fromFile->tag(), "part");
+    EXPECT_TRUE(approxEqual(fromFile->localScale(), Vec3(1, 3, 1)));
+    EXPECT_EQ(probe("FromFile/Inner").self, fromFile);
+}
+
+TEST_F(ContentLoad, Fields_OfEveryKindAndReferencesByPath) {
+    Scene& s = load("probe.json");
+    ContentProbe& hub = probe("Hub");
+    EXPECT_TRUE(hub.flag);
+    EXPECT_EQ(hub.number, -7);
+    EXPECT_FLOAT_EQ(hub.ratio, 0.25f);
+    EXPECT_EQ(hub.label, "hub");
+    EXPECT_TRUE(approxEqual(hub.offset, Vec3(1, 2, 3)));
+    EXPECT_NEAR(angle(hub.turn, Quat::euler(0, 90, 0)), 0, 1e-3);
+    EXPECT_FLOAT_EQ(hub.tint.b, 1);
+    EXPECT_FLOAT_EQ(hub.tint.a, 1);
+    EXPECT_EQ(hub.self, s.find("Units/Unit[2]"));
+    EXPECT_EQ(hub.peer, &probe("Units/Unit[1]"));
+    EXPECT_EQ(hub.targets, (std::vector<GameObject*>{s.find("Units/Unit"), nullptr, s.find("Hub/Arm")}));
+    EXPECT_EQ(hub.peers, (std::vector<ContentProbe*>{&probe("Units/Odd"), &probe("Units/Unit")}));
+    EXPECT_EQ(hub.ratios, (std::vector<float>{0.5f, 1.5f}));
+    EXPECT_EQ(hub.numbers, (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_EQ(hub.labels, (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(hub.points.size(), 2u);
+    EXPECT_TRUE(approxEqual(hub.points[1], Vec3(0, 0, 1)));
+    EXPECT_EQ(probe("Hub/Arm").self, s.find("Hub"));
+    EXPECT_EQ(probe("Hub", 1).number, 2);
+    EXPECT_FALSE(probe("Hub", 1).enabled());
+}
+
+TEST_F(ContentLoad, Dump_WritesWorldPoseLocalScaleAndFieldsAsPaths) {
+    Scene& s = load("probe.json");
+    auto dump = nlohmann::json::parse(dumpState(s, f.store, 1.5, 90));
+    EXPECT_EQ(dump["time"], 1.5);
+    EXPECT_EQ(dump["frame"], 90);
+    std::map<std::string, nlohmann::json> byPath;
+    std::vector<std::string> order;
+    for (auto& o : dump["objects"]) {
+        byPath[o["path"]] = o;
+        order.push_back(o["path"]);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Hub", "Hub/Arm", "Units", "Units/Unit", "Units/Unit/Part",
+                                               "Units/Unit[1]", "Units/Unit[1]/Part", "Units/Unit[2]",
+                                               "Units/Unit[2]/Part", "Units/Odd", "Units/Odd/Part", "FromFile",
+                                               "FromFile/Inner"}));
+    auto arm = byPath["Hub/Arm"];
+    EXPECT_EQ(arm["position"], nlohmann::json::parse("[12, 0, 0]"));  // world: the hub's turn and scale
+    EXPECT_EQ(arm["rotation"], nlohmann::json::parse("[0, 0.707107, 0, 0.707107]"));
+    EXPECT_EQ(arm["scale"], nlohmann::json::parse("[1, 1, 1]"));   // local
+    auto hub = byPath["Hub"]["components"];
+    EXPECT_EQ(byPath["Hub"]["tag"], "hub");
+    EXPECT_EQ(hub["ContentProbe"]["self"], "Units/Unit[2]");
+    EXPECT_EQ(hub["ContentProbe"]["peer"], "Units/Unit[1]");
+    EXPECT_EQ(hub["ContentProbe"]["child"], nullptr);
+    EXPECT_EQ(hub["ContentProbe"]["targets"], nlohmann::json::parse(R"(["Units/Unit", null, "Hub/Arm"])"));
+    EXPECT_EQ(hub["ContentProbe"]["peers"], nlohmann::json::parse(R"(["Units/Odd", "Units/Unit"])"));
+    EXPECT_EQ(hub["ContentProbe"]["tint"], nlohmann::json::parse("[0.5, 0.25, 1, 1]"));
+    EXPECT_EQ(hub["ContentProbe"]["turn"], nlohmann::json::parse("[0, 0.707107, 0, 0.707107]"));
+    EXPECT_EQ(hub["ContentProbe"]["hits"], 0);  // measured fields are dumped too
+    EXPECT_EQ(hub["ContentProbe[1]"]["number"], 2);
+    EXPECT_EQ(byPath["Units/Odd"]["active"], false);
+    EXPECT_EQ(byPath["Units/Odd/Part"]["activeInHierarchy"], false);
+    EXPECT_EQ(byPath["Units/Odd/Part"]["active"], true);
+}
+
+TEST(ContentSession, RefusedContent_RunsNothingAndWritesNoSave) {
+    auto dir = std::filesystem::temp_directory_path() / "holdout_content_session";
+    std::filesystem::create_directories(dir);
+    // A sound object first, then a dangling reference: the first one must not wake.
+    std::ofstream(dir / "scene.json") << R"({"objects": [
+        {"name": "A", "components": [{"type": "ContentProbe"}]},
+        {"name": "B", "components": [{"type": "ContentProbe", "self": "Nowhere"}]}]})";
+    std::filesystem::remove(dir / "save.json");
+    ContentProbe::awakes = 0;
+    SessionOptions o;
+    o.scene = (dir / "scene.json").string();
+    o.save = (dir / "save.json").string();
+    o.sets = {{"day", 3}};
+    std::string error;
+    auto session = openSession(o, &error);
+    EXPECT_EQ(session, nullptr);
+    EXPECT_EQ(error, o.scene + ": objects[1].components[0] (ContentProbe).self: no object at \"Nowhere\"");
+    EXPECT_EQ(ContentProbe::awakes, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "save.json"));
+}
+
+TEST(ContentSession, ReloadByBuildIndex_BuildsTheSceneAgainAndSurvivesAFileGoneBad) {
+    auto dir = std::filesystem::temp_directory_path() / "holdout_content_reload";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "scene.json") << R"({"objects": [{"name": "A", "components": [{"type": "ContentProbe"}]}]})";
+    SessionOptions o;
+    o.scene = (dir / "scene.json").string();
+    o.sets = {{"day", 4}};
+    std::string error;
+    auto session = openSession(o, &error);
+    ASSERT_TRUE(session) << error;
+    EXPECT_EQ(session->store().get("day"), 4);
+    Scene* first = &session->scene();
+    first->find("A")->getComponent<ContentProbe>()->hits = 5;
+    session->runtime().requestLoad(0);
+    session->runtime().frame(1.0f / 60);
+    ASSERT_NE(session->scene().find("A"), nullptr);
+    EXPECT_EQ(session->scene().find("A")->getComponent<ContentProbe>()->hits, 0);
+    EXPECT_EQ(session->runtime().scenesLoaded(), 2);
+
+    std::ofstream(dir / "scene.json") << "{ broken";
+    session->runtime().requestLoad(0);
+    session->runtime().frame(1.0f / 60);
+    EXPECT_TRUE(session->scene().objects().empty());
+    EXPECT_NE(session->loadError().find("line 1"), std::string::npos) << session->loadError();
+    session->runtime().frame(1.0f / 60);  // an empty scene runs on
+}
+
+}  // namespace
+}  // namespace holdout
