@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -278,19 +279,59 @@ TEST(PlayerAmmo, UpdateAmmoReadsTheStoreEachTime) {
 }
 
 TEST(PlayerLooting, TurnsTowardsTheBoxAboutTheVerticalOnly) {
+    struct Case {
+        const char* name;
+        Vec3 box;
+        Quat facing;
+    };
+    for (const Case& c : {Case{"to the right and above", {10, 3, -40}, Quat::euler(0, 90, 0)},
+                          Case{"behind and below", {0, -2, -45}, Quat::euler(0, 180, 0)},
+                          Case{"at the player itself: no direction, the identity", {0, 0, -40}, Quat::identity()}}) {
+        SimFixture f;
+        DayScene s(f);
+        s.player->gameObject().setRotation(Quat::euler(0, 40, 0));
+        auto& box = f.object("Box");
+        box.setPosition(c.box);
+        f.begin();
+        f.step();
+        s.player->looting = true;
+        s.player->lootbox = &box;
+        f.simulate(5);
+        const Quat r = s.player->gameObject().rotation();
+        EXPECT_NEAR(r.x, 0, 1e-5f) << c.name;
+        EXPECT_NEAR(r.z, 0, 1e-5f) << c.name;
+        EXPECT_NEAR(dot(r, r), 1, 1e-5f) << c.name;
+        EXPECT_LT(angle(r, c.facing), 0.5f) << c.name;
+    }
+}
+
+TEST(PlayerLooting, ATapStartsTheLootAnimationUnlessItIsPlaying) {
     SimFixture f;
     DayScene s(f);
-    auto& box = f.object("Box");
-    box.setPosition({10, 3, -40});  // to the player's right, above it
+    auto& anim = s.player->gameObject().addComponent<Animator>();
+    anim.controller = std::string(HOLDOUT_CONTENT_DIR) + "/anim/player.json";
     f.begin();
     f.step();
+    auto tap = [&] {
+        f.runtime.input().pointerDown({300, 300});
+        f.step();
+        f.runtime.input().pointerUp();
+    };
+    tap();
+    f.simulate(0.15);
+    EXPECT_EQ(anim.currentStateName(), "idle") << "not looting: taps are the joystick's";
     s.player->looting = true;
-    s.player->lootbox = &box;
-    f.simulate(5);
-    const Quat r = s.player->gameObject().rotation();
-    EXPECT_NEAR(r.x, 0, 1e-5f);
-    EXPECT_NEAR(r.z, 0, 1e-5f);
-    EXPECT_LT(angle(r, Quat::euler(0, 90, 0)), 0.5f);
+    tap();
+    f.simulate(0.15);
+    ASSERT_EQ(anim.currentStateName(), "loot");
+    tap();
+    // A trigger set now would stay set until the loot state ends and then play it again.
+    EXPECT_FALSE(anim.getBool("loot")) << "no trigger while the loot state plays";
+    f.simulate(0.6);
+    EXPECT_EQ(anim.currentStateName(), "idle") << "one pass only";
+    tap();
+    f.simulate(0.15);
+    EXPECT_EQ(anim.currentStateName(), "loot");
 }
 
 }  // namespace
