@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -418,6 +422,39 @@ TEST(AnimatorContentCheck, EveryBuiltInControllerParses) {
         std::string error;
         EXPECT_TRUE(AnimatorController::load(entry.path().string(), error)) << entry.path() << ": " << error;
     }
+}
+
+// Runs `holdout sim` and gives its exit status and what it printed (stdout and stderr).
+int runSim(const std::string& args, std::string& output) {
+    std::string cmd = std::string(HOLDOUT_BINARY) + " sim " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(AnimatorSim, ControllerFromTheSceneRunsAndShowsInTheDump) {
+    const std::string dump = ::testing::TempDir() + "anim_dump.json";
+    std::string out;
+    ASSERT_EQ(runSim(std::string("--scene ") + HOLDOUT_FIXTURES_DIR + "/anim/scene_ok.json --seconds 1 --dump " + dump, out),
+              0)
+        << out;
+    std::ifstream in(dump);
+    const auto d = nlohmann::json::parse(in);
+    const auto& box = d.at("objects").at(0).at("components");
+    EXPECT_EQ(box.at("Animator").at("state"), "done");
+    EXPECT_EQ(box.at("ParticleEffect").at("playing"), false);
+}
+
+TEST(AnimatorSim, BadControllerIsRefusedNamingSceneComponentFileAndPlace) {
+    std::string out;
+    EXPECT_EQ(runSim(std::string("--scene ") + HOLDOUT_FIXTURES_DIR + "/anim/scene_bad.json --frames 1", out), 2);
+    EXPECT_NE(out.find("scene_bad.json: objects[0].components[0] (Animator).controller: bad_transition.json: "
+                       "layers[0].transitions[1].from: unknown state \"lid\""),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace
