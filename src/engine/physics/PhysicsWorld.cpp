@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -152,10 +153,17 @@ struct Filter : btOverlapFilterCallback {
 };
 }  // namespace
 
+// Trigger pairs skip Bullet's contact generation: a yes-or-no overlap of the exact shapes is all
+// they need, and it is far cheaper than the penetration depth of a body deep inside a volume.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    PhysicsWorld::Impl* impl = nullptr;
+};
+
 struct PhysicsWorld::Impl {
     Scene& scene;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -168,12 +176,96 @@ struct PhysicsWorld::Impl {
     bool bodiesChanged = true;  // bodies came, went or changed kind: attachments may differ
 
     std::vector<PairKey> triggerPairs;  // sorted
+    std::vector<PairKey> stepOverlaps;  // found by the near callback during this step
     std::vector<PairKey> touching;      // sorted
 
     explicit Impl(Scene& s) : scene(s) {
         world.setGravity({0, -9.81f, 0});
         world.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.impl = this;
+        dispatcher.setNearCallback(&Impl::nearCallback);
+    }
+
+    static bool isTriggerObject(const btCollisionObject* o) { return !o->hasContactResponse(); }
+
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!isTriggerObject(o0) && !isTriggerObject(o1)) {
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+            return;
+        }
+        static_cast<Dispatcher&>(d).impl->testTriggerPair(o0, o1);
+    }
+
+    // The convex parts of a collision object with their colliders: one, or a dynamic body's children.
+    struct Part {
+        Collider* collider;
+        const btConvexShape* shape;
+        btTransform pose;
+    };
+    template <class F>
+    static void forParts(const btCollisionObject* o, F&& f) {
+        auto* w = static_cast<const Owner*>(o->getUserPointer());
+        if (!w) return;
+        if (w->proxy) {
+            f(Part{w->proxy->collider, static_cast<const btConvexShape*>(o->getCollisionShape()),
+                   o->getWorldTransform()});
+            return;
+        }
+        BodyRec* b = w->body;
+        if (!b || !b->compound || o->getCollisionShape() != b->compound.get()) return;
+        for (size_t i = 0; i < b->children.size(); ++i) {
+            int ci = static_cast<int>(i);
+            f(Part{b->children[i]->collider, static_cast<const btConvexShape*>(b->compound->getChildShape(ci)),
+                   o->getWorldTransform() * b->compound->getChildTransform(ci)});
+        }
+    }
+
+    // Cheap answers for the common cases: a centre inside a box, a sphere against a box or a sphere.
+    static int quickOverlap(const Part& a, const Part& b) {
+        if (a.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btVector3 half = static_cast<const btBoxShape*>(a.shape)->getHalfExtentsWithMargin();
+            btVector3 local = a.pose.invXform(b.pose.getOrigin());
+            if (std::fabs(local.x()) <= half.x() && std::fabs(local.y()) <= half.y() &&
+                std::fabs(local.z()) <= half.z())
+                return 1;
+            if (b.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+                btVector3 closest(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
+                                  std::clamp(local.z(), -half.z(), half.z()));
+                float r = static_cast<const btSphereShape*>(b.shape)->getRadius();
+                return (local - closest).length2() <= r * r ? 1 : 0;
+            }
+        }
+        if (a.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE && b.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            float r = static_cast<const btSphereShape*>(a.shape)->getRadius() +
+                      static_cast<const btSphereShape*>(b.shape)->getRadius();
+            return (a.pose.getOrigin() - b.pose.getOrigin()).length2() <= r * r ? 1 : 0;
+        }
+        return -1;
+    }
+
+    static bool overlap(const Part& a, const Part& b) {
+        int quick = quickOverlap(a, b);
+        if (quick < 0) quick = quickOverlap(b, a);
+        if (quick >= 0) return quick == 1;
+        btGjkEpaSolver2::sResults r;
+        btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
+        if (guess.fuzzyZero()) guess = {1, 0, 0};
+        // Distance works on the shapes' cores; the margins (a sphere's or capsule's radius) make up
+        // the rest. No distance means the cores meet.
+        if (!btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess, r)) return true;
+        return r.distance <= a.shape->getMargin() + b.shape->getMargin();
+    }
+
+    void testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+        forParts(o0, [&](const Part& a) {
+            forParts(o1, [&](const Part& b) {
+                if (a.collider == b.collider || !(a.collider->isTrigger || b.collider->isTrigger)) return;
+                if (overlap(a, b)) stepOverlaps.push_back(keyOf(a.collider, b.collider));
+            });
+        });
     }
 
     ~Impl() {
@@ -560,6 +652,8 @@ struct PhysicsWorld::Impl {
 
     void gather(std::vector<PairKey>& overlaps, std::vector<PairKey>& contactsNear,
                 std::vector<PairKey>& contactsTouching) {
+        overlaps.swap(stepOverlaps);
+        stepOverlaps.clear();
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -574,9 +668,8 @@ struct PhysicsWorld::Impl {
                 if (!c0 || !c1 || c0 == c1) continue;
                 PairKey k = keyOf(c0, c1);
                 float d = pt.getDistance();
-                if (c0->isTrigger || c1->isTrigger) {
-                    if (d <= 0) overlaps.push_back(k);
-                } else if (hasBody(c0) || hasBody(c1)) {
+                if (c0->isTrigger || c1->isTrigger) continue;
+                if (hasBody(c0) || hasBody(c1)) {
                     contactsNear.push_back(k);
                     if (d <= kTouchSlop) contactsTouching.push_back(k);
                 }
@@ -642,6 +735,7 @@ struct PhysicsWorld::Impl {
     void step(float dt) {
         sync(true);
         applyForces(dt);
+        stepOverlaps.clear();
         world.stepSimulation(dt, 0);
         writeBack();
         events();
