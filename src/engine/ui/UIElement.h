@@ -15,7 +15,8 @@ public:
     Vec3 size{100, 100, 0};
     bool raycastTarget = false;
 
-    // Screen rectangle in pixels (min corner, max corner); for world canvases, in the canvas plane.
+    // Screen rectangle in pixels (min corner, max corner): centred on the world position's (x, y),
+    // half the size times the world scale each way. Under a world canvas it means nothing (no input).
     void screenRect(Vec2* min, Vec2* max) const;
     bool contains(Vec2 screenPoint) const;
     // The nearest canvas at or above this element's object, or null.
