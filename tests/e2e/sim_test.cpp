@@ -1,0 +1,177 @@
+// `holdout sim` end to end: refused content, arguments, saves and scripts exit 2 with one message
+// naming the file and place; the built-in city runs and dumps; the same run gives the same dump.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "e2e/sim_run.h"
+
+namespace holdout {
+namespace {
+
+using test::runHoldout;
+using test::slurp;
+
+std::filesystem::path scratch(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / "holdout_sim_test";
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+struct BadContent {
+    const char* file;
+    const char* message;  // the whole message after "holdout sim: "
+};
+
+class SimBadContent : public ::testing::TestWithParam<BadContent> {};
+
+TEST_P(SimBadContent, IsRefusedWithOneMessageNamingFileAndPlace) {
+    const BadContent& c = GetParam();
+    auto r = runHoldout(std::string("sim --frames 1 --scene bad/") + c.file);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, std::string("holdout sim: bad/") + c.file + ": " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+}
+
+const BadContent kBadContent[] = {
+    {"malformed.json", "line 4, column 5: syntax error while parsing array - unexpected '{'; expected ']'"},
+    {"not_an_object.json", "expected an object with \"objects\", got [{\"name\":\"A\"}]"},
+    {"unknown_key.json", "objects[0].postion: unknown key \"postion\""},
+    {"unknown_component.json", "objects[0].components[0].type: unknown component type \"Zomby\""},
+    {"unknown_field.json", "objects[0].components[0] (MeshRenderer).colour: MeshRenderer has no field \"colour\""},
+    {"measured_field.json",
+     "objects[0].components[0] (Animator).state: field state is measured by the component and cannot be set"},
+    {"wrong_type.json", "objects[0].components[0] (Camera).fieldOfView: expected a number, got \"wide\""},
+    {"int_as_text.json", "objects[0].components[0] (Zombie).HP: expected an integer, got \"ten\""},
+    {"int_fraction.json", "objects[0].components[0] (Zombie).HP: expected an integer, got 2.5"},
+    {"short_vector.json", "objects[0].position: expected a vector [x, y, z], got [1,2]"},
+    {"dangling_reference.json", "objects[1].components[0] (Zombie).player: no object at \"Nowhere/Player\""},
+    {"dangling_relative.json", "objects[0].components[0] (Zombie).player: no object at \"../Missing\""},
+    {"missing_component.json", "objects[1].components[0] (Player).lineRenderer: \"Cam\" carries no LineRenderer"},
+    {"failed_check.json", "objects[0].components[0] (Camera).fieldOfView: must lie between 0 and 180 degrees"},
+    {"bad_override.json",
+     "objects[0].set[\"MeshRenderer.color\"]: expected a colour [r, g, b] or [r, g, b, a], got \"red\""},
+    {"override_missing_child.json", "objects[0].set[\"Lid/MeshRenderer.color\"]: the prefab has no child \"Lid\""},
+    {"self_prefab.json", "prefabs.Loop.children[0].prefab: prefab \"Loop\" contains itself"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SimBadContent, ::testing::ValuesIn(kBadContent), [](const auto& info) {
+    std::string n = info.param.file;
+    n = n.substr(0, n.find('.'));
+    std::erase(n, '_');
+    return n;
+});
+
+TEST(SimBadContentMore, FaultsInOtherFiles_NameThatFileAndWhereItCameIn) {
+    auto r = runHoldout("sim --frames 1 --scene bad/bad_in_prefab_file.json");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "holdout sim: bad/broken_prefab.json: children[0].components[0] (Light).intensity: must not be "
+                     "below 0 (instanced at bad/bad_in_prefab_file.json: objects[0])\n");
+    r = runHoldout("sim --frames 1 --scene bad/unknown_prefab.json");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("bad/unknown_prefab.json: objects[0].prefab: no prefab named \"Crate\""), std::string::npos)
+        << r.err;
+    r = runHoldout("sim --frames 1 --scene bad/bad_controller.json");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("bad/bad_controller.json: objects[0].components[0] (Animator).controller: anim/none.json"),
+              std::string::npos)
+        << r.err;
+    r = runHoldout("sim --frames 1 --scene bad/no_such_scene.json");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "holdout sim: bad/no_such_scene.json: cannot be read\n");
+}
+
+TEST(SimArguments, BadOnesExitTwoWithTheReason) {
+    const char* bad[] = {"sim --frames ten", "sim --seconds 1 --frames 2", "sim --set day", "sim --set day=1.5",
+                         "sim --set day=99999999999", "sim --screen 640", "sim --dt 0", "sim --bogus",
+                         "fly", "play --window 0x0"};
+    for (const char* args : bad) {
+        SCOPED_TRACE(args);
+        auto r = runHoldout(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_FALSE(r.err.empty());
+    }
+}
+
+TEST(SimArguments, HelpListsTheCommandsAndOptions) {
+    auto r = runHoldout("--help");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("sim"), std::string::npos);
+    EXPECT_NE(r.out.find("play"), std::string::npos);
+    r = runHoldout("sim --help");
+    EXPECT_EQ(r.code, 0);
+    for (const char* opt : {"--scene", "--save", "--seed", "--seconds", "--frames", "--dt", "--screen", "--input",
+                            "--dump", "--set"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(SimSave, BadSaveFileIsRefusedAndLeftAsItWas) {
+    auto save = scratch("bad_save.json");
+    std::ofstream(save) << R"({"day": "three"})";
+    auto r = runHoldout("sim --frames 1 --save '" + save.string() + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(save.string()), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(save), R"({"day": "three"})");
+}
+
+TEST(SimSave, SetKeysReachTheStoreTheSaveAndTheDump) {
+    auto save = scratch("save.json");
+    auto dump = scratch("set_dump.json");
+    std::filesystem::remove(save);
+    std::ofstream(save) << R"({"wood": 12})";
+    auto r = runHoldout("sim --frames 3 --set day=3 --set gold=-2 --save '" + save.string() + "' --dump '" +
+                        dump.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(slurp(dump))["prefs"], nlohmann::json::parse(R"({"day": 3, "gold": -2, "wood": 12})"));
+    EXPECT_EQ(nlohmann::json::parse(slurp(save)), nlohmann::json::parse(R"({"day": 3, "gold": -2, "wood": 12})"));
+}
+
+TEST(SimCity, RunsTwoSecondsAndDumpsTheScene) {
+    auto dump = scratch("city.json");
+    auto r = runHoldout("sim --seconds 2 --dump '" + dump.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(r.out, std::regex(R"(sim: 120 frames, 2\.000 s game time, [0-9.]+ s wall time\n)")))
+        << r.out;
+    auto d = nlohmann::json::parse(slurp(dump));
+    EXPECT_EQ(d["frame"], 120);
+    EXPECT_EQ(d["time"], 2);
+    bool camera = false;
+    for (auto& o : d["objects"]) camera = camera || (o["tag"] == "MainCamera" && o["components"].contains("Camera"));
+    EXPECT_TRUE(camera);
+}
+
+TEST(SimDeterminism, TheSameRunGivesTheSameDumpByteForByte) {
+    auto script = scratch("walk.txt");
+    std::ofstream(script) << "0.1 down 200 150\n0.2 move 260 240\n1.0 up\n1.2 tap 640 360\n";
+    std::string dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        auto dump = scratch("det" + std::to_string(i) + ".json");
+        auto r = runHoldout("sim --seconds 1.5 --seed 7 --set day=2 --input '" + script.string() + "' --dump '" +
+                            dump.string() + "'");
+        ASSERT_EQ(r.code, 0) << r.err;
+        dumps[i] = slurp(dump);
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST(SimInputScript, FaultsAreRefusedWithFileAndLineBeforeTheRun) {
+    auto script = scratch("bad_script.txt");
+    auto dump = scratch("never.json");
+    std::filesystem::remove(dump);
+    std::ofstream(script) << "# a walk\n0.5 down 10 10\n\n0.7 jump\n";
+    auto r = runHoldout("sim --frames 5 --input '" + script.string() + "' --dump '" + dump.string() + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "holdout sim: " + script.string() + ":4: unknown event \"jump\" (down, move, up, tap or click)\n");
+    EXPECT_FALSE(std::filesystem::exists(dump));
+
+    std::ofstream(script) << "0.5 click Canvas/Nothing\n";
+    r = runHoldout("sim --frames 5 --input '" + script.string() + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "holdout sim: " + script.string() + ":1: no object at \"Canvas/Nothing\"\n");
+}
+
+}  // namespace
+}  // namespace holdout
