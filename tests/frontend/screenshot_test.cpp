@@ -1,0 +1,192 @@
+// `holdout play --screenshot`: the game drawn in a real OpenGL context, read back from the PNG.
+// Skipped, with the reason, only where no OpenGL context can be made at all.
+#ifdef HOLDOUT_HAVE_FRONTEND
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image.h>
+
+#include "app/Game.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+
+namespace holdout {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    // Pixel at (x, y) counted from the top-left, as the file stores it.
+    const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+bool readPng(const fs::path& file, Image& out) {
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &out.width, &out.height, &n, 4);
+    if (!data) return false;
+    out.rgba.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FrontendScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("holdout_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        save = dir / "save.json";
+        err = dir / "stderr.txt";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs `holdout play ARGS --screenshot shot.png` and reads the picture. Tries the offscreen video
+    // driver first, then a virtual X display; skips when neither gives an OpenGL context.
+    void shoot(const std::string& args, Image& image) {
+        const fs::path shot = dir / "shot.png";
+        // The GL driver keeps some memory until the process ends; that is not ours to report.
+        const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 ") + HOLDOUT_BINARY + " play --save " +
+                                save.string() + " " + args + " --screenshot " + shot.string() + " 2>" + err.string() +
+                                " >/dev/null";
+        const std::string attempts[] = {"SDL_VIDEODRIVER=offscreen " + run,
+                                        "command -v xvfb-run >/dev/null && env -u SDL_VIDEODRIVER xvfb-run -a sh -c '" +
+                                            run + "'"};
+        std::string reasons;
+        for (const auto& cmd : attempts) {
+            const int rc = std::system(cmd.c_str());
+            const std::string text = slurp(err);
+            stderrText = text;
+            if (rc == 0 && fs::exists(shot)) {
+                ASSERT_TRUE(readPng(shot, image)) << shot << " is not a PNG";
+                return;
+            }
+            const bool noGl = text.find("no display could be opened") != std::string::npos ||
+                              text.find("no OpenGL context could be made") != std::string::npos;
+            ASSERT_TRUE(noGl || text.empty()) << "holdout play failed (exit " << rc << "): " << text;
+            reasons += (text.empty() ? std::string("xvfb-run is not installed\n") : text);
+        }
+        GTEST_SKIP() << "no OpenGL context can be made here:\n" << reasons;
+    }
+
+    fs::path dir;
+    fs::path save, err;
+    std::string stderrText;
+};
+
+int distinctColours(const Image& im) {
+    std::set<int> seen;
+    for (int y = 0; y < im.height; y += 2)
+        for (int x = 0; x < im.width; x += 2) {
+            const unsigned char* p = im.at(x, y);
+            seen.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+        }
+    return static_cast<int>(seen.size());
+}
+
+// Pixels within a box (image coordinates from the top-left) close to a colour.
+int pixelsNear(const Image& im, int x0, int y0, int x1, int y1, int r, int g, int b, int tolerance) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(im.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(im.width, x1); ++x) {
+            const unsigned char* p = im.at(x, y);
+            if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(FrontendScreenshot, FixtureSceneShowsWhatIsSwitchedOnAndItsLabels) {
+    Image im;
+    shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR "/frontend/scene.json --window 640x360 --quit-after 0.3", im);
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(im.width, 640);
+    ASSERT_EQ(im.height, 360);
+
+    // The red crate at the centre of the view; the switched-off green box and the blue box of an
+    // inactive object around it would hide it if they were drawn.
+    const unsigned char* c = im.at(320, 180);
+    EXPECT_GT(c[0], 150);
+    EXPECT_LT(c[1], 80);
+    EXPECT_LT(c[2], 80);
+    EXPECT_EQ(pixelsNear(im, 260, 120, 380, 240, 25, 230, 25, 60), 0) << "the disabled renderer was drawn";
+    EXPECT_EQ(pixelsNear(im, 260, 120, 380, 240, 25, 25, 230, 60), 0) << "the inactive object was drawn";
+
+    // "D7" at the top centre (canvas scale 0.5: 32 px text around y = 30 from the top).
+    EXPECT_GT(pixelsNear(im, 280, 10, 360, 50, 255, 255, 255, 30), 40) << "no text where the day label is";
+    // The gauge half filled: yellow on its left half, none on its right.
+    EXPECT_GT(pixelsNear(im, 30, 302, 95, 318, 255, 217, 25, 40), 500);
+    EXPECT_EQ(pixelsNear(im, 105, 302, 170, 318, 255, 217, 25, 40), 0);
+}
+
+TEST_F(FrontendScreenshot, UnreadableSaveIsMovedAsideNamedAndANewGameStarts) {
+    const std::string broken = "{\"day\": 3, \"wood\": ";
+    std::ofstream(save) << broken;
+    std::ofstream(dir / "save.json.bad") << "an older bad save";
+    Image im;
+    shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR "/frontend/scene.json --window 640x360 --quit-after 0.1", im);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(slurp(dir / "save.json.bad2"), broken) << "the unreadable save is kept, beside the older one";
+    EXPECT_EQ(slurp(dir / "save.json.bad"), "an older bad save");
+    EXPECT_NE(stderrText.find(save.string()), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("save.json.bad2"), std::string::npos) << stderrText;
+    // The reason on screen: the notice's dark red band across the window.
+    EXPECT_GT(pixelsNear(im, 0, 0, 640, 360, 148, 33, 27, 30), 4000);
+}
+
+TEST_F(FrontendScreenshot, BuiltInCityShowsTheWorldAndTheDayLabel) {
+    // Where the day label is on a 640 x 360 screen, from the city as the game loads it.
+    SessionOptions so;
+    so.screen = {640, 360};
+    so.sets = {{"tut", 6}};
+    std::string error;
+    auto session = openSession(so, &error);
+    ASSERT_TRUE(session) << error;
+    session->runtime().setScreenSize({640, 360});
+    session->runtime().frame(1.0f / 60);
+    const Text* day = nullptr;
+    for (const Component* c : session->scene().components())
+        if (auto* t = dynamic_cast<const Text*>(c);
+            t && t->onScreen() && std::regex_match(t->text, std::regex("D[0-9]+")))
+            day = t;
+    ASSERT_TRUE(day) << "the city shows no day label (a text \"D1\") after the tutorial";
+    Vec2 lo, hi;
+    day->screenRect(&lo, &hi);
+    const Color ink = day->color;
+    session.reset();
+
+    Image im;
+    shoot("--set tut=6 --window 640x360 --quit-after 1", im);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_GT(distinctColours(im), 40) << "the picture is nearly uniform: the world is not drawn";
+    const int x0 = static_cast<int>(lo.x), x1 = static_cast<int>(hi.x) + 1;
+    const int y0 = im.height - 1 - static_cast<int>(hi.y), y1 = im.height - static_cast<int>(lo.y);
+    EXPECT_GT(pixelsNear(im, x0, y0, x1, y1, static_cast<int>(ink.r * 255), static_cast<int>(ink.g * 255),
+                         static_cast<int>(ink.b * 255), 40),
+              20)
+        << "no text pixels where the day label is (" << x0 << ".." << x1 << ", " << y0 << ".." << y1 << ")";
+}
+
+}  // namespace
+}  // namespace holdout
+
+#endif
