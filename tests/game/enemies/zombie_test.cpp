@@ -266,6 +266,38 @@ TEST_F(FortZombieTest, BlowsAtAFallenFortDoNothing) {
     EXPECT_FLOAT_EQ(strength->value(), 0.5f);
 }
 
+// The whole story with real physics and animation: the zombie walks into the fort's volume, strikes
+// it down blow by blow, lets go of it and goes on to the player.
+TEST_F(FortZombieTest, WalksIntoAFortStrikesItDownAndGoesOn) {
+    fortObj.setPosition({0, 0, 6});
+    volume->size = {10, 2, 1};
+    volume->center = {0, 1, 0};
+    wake();
+    strength->setValue(1);
+    f.simulate(3.0);
+    ASSERT_EQ(zombie->fort, &fortVolume);
+    EXPECT_TRUE(agent->isStopped());
+    const Vec3 atFort = zombiePos();
+    EXPECT_NEAR(atFort.z, 6.0f, 1.0f);
+
+    // Ten blows of 0.1, one a second.
+    int frames = 0;
+    while (fortObj.activeSelf() && frames < 15 * 60) {
+        f.step();
+        ++frames;
+    }
+    EXPECT_FALSE(fortObj.activeSelf());
+    EXPECT_GT(frames, 7 * 60);
+    EXPECT_LT(frames, 11 * 60);
+    EXPECT_EQ(hp.HP, 10);
+    f.step();
+    EXPECT_EQ(zombie->fort, nullptr);
+
+    f.simulate(3.0);
+    EXPECT_LE(distance(zombiePos(), playerObj.position()), Zombie::kReach + 0.01f);
+    EXPECT_TRUE(attacking());
+}
+
 TEST_F(ZombieTest, DeathIsCountedOnceAndResetsOnce) {
     wake();
     zombie->HP = 0;
