@@ -25,6 +25,8 @@ Vec3 absScale(const Vec3& s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs
 // A solid pair counts as newly touching from this close; once touching it stays so until Bullet
 // drops the last contact point (contact breaking distance), so a resting body does not flicker.
 constexpr float kTouchSlop = 0.005f;
+// Solids without a dynamic body are tested by hand; this is how far apart they still count as touching.
+constexpr float kNearDistance = 0.02f;
 
 enum class ShapeKind { Box, Sphere, Capsule };
 
@@ -153,8 +155,8 @@ struct Filter : btOverlapFilterCallback {
 };
 }  // namespace
 
-// Trigger pairs skip Bullet's contact generation: a yes-or-no overlap of the exact shapes is all
-// they need, and it is far cheaper than the penetration depth of a body deep inside a volume.
+// Pairs without a dynamic body skip Bullet's contact generation: how far apart the exact shapes are
+// is all they need, and that is far cheaper than the penetration depth of a body deep inside a volume.
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     PhysicsWorld::Impl* impl = nullptr;
@@ -176,7 +178,8 @@ struct PhysicsWorld::Impl {
     bool bodiesChanged = true;  // bodies came, went or changed kind: attachments may differ
 
     std::vector<PairKey> triggerPairs;  // sorted
-    std::vector<PairKey> stepOverlaps;  // found by the near callback during this step
+    // Found by the near callback during this step.
+    std::vector<PairKey> stepOverlaps, stepNear, stepTouching;
     std::vector<PairKey> touching;      // sorted
 
     explicit Impl(Scene& s) : scene(s) {
@@ -187,16 +190,19 @@ struct PhysicsWorld::Impl {
         dispatcher.setNearCallback(&Impl::nearCallback);
     }
 
-    static bool isTriggerObject(const btCollisionObject* o) { return !o->hasContactResponse(); }
+    static bool needsResponse(const btCollisionObject* o) {
+        return o->hasContactResponse() && !o->isStaticOrKinematicObject();
+    }
 
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
         auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (!isTriggerObject(o0) && !isTriggerObject(o1)) {
+        bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+        if (!trigger && (needsResponse(o0) || needsResponse(o1))) {
             btCollisionDispatcher::defaultNearCallback(pair, d, info);
             return;
         }
-        static_cast<Dispatcher&>(d).impl->testTriggerPair(o0, o1);
+        static_cast<Dispatcher&>(d).impl->testPair(o0, o1);
     }
 
     // The convex parts of a collision object with their colliders: one, or a dynamic body's children.
@@ -223,47 +229,61 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // Cheap answers for the common cases: a centre inside a box, a sphere against a box or a sphere.
-    static int quickOverlap(const Part& a, const Part& b) {
-        if (a.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    // Distance between the surfaces of two convex parts, negative (not to scale) when they overlap.
+    // Cheap answers first for the common cases: a centre inside a box, a sphere against a box or a sphere.
+    static bool quickSeparation(const Part& a, const Part& b, float& out) {
+        int ta = a.shape->getShapeType(), tb = b.shape->getShapeType();
+        if (ta == BOX_SHAPE_PROXYTYPE) {
             btVector3 half = static_cast<const btBoxShape*>(a.shape)->getHalfExtentsWithMargin();
             btVector3 local = a.pose.invXform(b.pose.getOrigin());
             if (std::fabs(local.x()) <= half.x() && std::fabs(local.y()) <= half.y() &&
-                std::fabs(local.z()) <= half.z())
-                return 1;
-            if (b.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+                std::fabs(local.z()) <= half.z()) {
+                out = -1;
+                return true;
+            }
+            if (tb == SPHERE_SHAPE_PROXYTYPE) {
                 btVector3 closest(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
                                   std::clamp(local.z(), -half.z(), half.z()));
-                float r = static_cast<const btSphereShape*>(b.shape)->getRadius();
-                return (local - closest).length2() <= r * r ? 1 : 0;
+                out = (local - closest).length() - static_cast<const btSphereShape*>(b.shape)->getRadius();
+                return true;
             }
         }
-        if (a.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE && b.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-            float r = static_cast<const btSphereShape*>(a.shape)->getRadius() +
-                      static_cast<const btSphereShape*>(b.shape)->getRadius();
-            return (a.pose.getOrigin() - b.pose.getOrigin()).length2() <= r * r ? 1 : 0;
+        if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
+            out = (a.pose.getOrigin() - b.pose.getOrigin()).length() -
+                  static_cast<const btSphereShape*>(a.shape)->getRadius() -
+                  static_cast<const btSphereShape*>(b.shape)->getRadius();
+            return true;
         }
-        return -1;
+        return false;
     }
 
-    static bool overlap(const Part& a, const Part& b) {
-        int quick = quickOverlap(a, b);
-        if (quick < 0) quick = quickOverlap(b, a);
-        if (quick >= 0) return quick == 1;
+    static float separation(const Part& a, const Part& b) {
+        float d;
+        if (quickSeparation(a, b, d) || quickSeparation(b, a, d)) return d;
         btGjkEpaSolver2::sResults r;
         btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
         if (guess.fuzzyZero()) guess = {1, 0, 0};
         // Distance works on the shapes' cores; the margins (a sphere's or capsule's radius) make up
         // the rest. No distance means the cores meet.
-        if (!btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess, r)) return true;
-        return r.distance <= a.shape->getMargin() + b.shape->getMargin();
+        if (!btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess, r)) return -1;
+        return r.distance - a.shape->getMargin() - b.shape->getMargin();
     }
 
-    void testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+    // Pairs that need no contact response (a trigger, or solids of which none is dynamic) are told
+    // apart here; only pairs with a dynamic body go through Bullet's contact generation.
+    void testPair(const btCollisionObject* o0, const btCollisionObject* o1) {
         forParts(o0, [&](const Part& a) {
             forParts(o1, [&](const Part& b) {
-                if (a.collider == b.collider || !(a.collider->isTrigger || b.collider->isTrigger)) return;
-                if (overlap(a, b)) stepOverlaps.push_back(keyOf(a.collider, b.collider));
+                if (a.collider == b.collider) return;
+                bool trigger = a.collider->isTrigger || b.collider->isTrigger;
+                if (!trigger && !hasBody(a.collider) && !hasBody(b.collider)) return;
+                float d = separation(a, b);
+                if (trigger) {
+                    if (d <= 0) stepOverlaps.push_back(keyOf(a.collider, b.collider));
+                } else if (d <= kNearDistance) {
+                    stepNear.push_back(keyOf(a.collider, b.collider));
+                    if (d <= kTouchSlop) stepTouching.push_back(keyOf(a.collider, b.collider));
+                }
             });
         });
     }
@@ -653,7 +673,8 @@ struct PhysicsWorld::Impl {
     void gather(std::vector<PairKey>& overlaps, std::vector<PairKey>& contactsNear,
                 std::vector<PairKey>& contactsTouching) {
         overlaps.swap(stepOverlaps);
-        stepOverlaps.clear();
+        contactsNear.swap(stepNear);
+        contactsTouching.swap(stepTouching);
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -736,6 +757,8 @@ struct PhysicsWorld::Impl {
         sync(true);
         applyForces(dt);
         stepOverlaps.clear();
+        stepNear.clear();
+        stepTouching.clear();
         world.stepSimulation(dt, 0);
         writeBack();
         events();
