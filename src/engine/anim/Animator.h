@@ -10,13 +10,14 @@
 // States may carry a simple procedural motion (scale, bob, swing of a child) that the front end shows.
 //
 // Timing: the animation service advances every active and enabled Animator once per frame, after the
-// delayed calls and routines, in scene order (Scene.h, phase 6). In one advance a layer first takes
-// the first transition whose conditions hold (any-state transitions before the current state's, each
-// group in file order; none while a transition runs), consuming the triggers it tested, then moves its
-// states on by dt and fires the events passed: an event at time t fires once in each pass through t,
-// calling the operation on every component of this object that has one. Layers of weight 0 fire no
-// events and show no motion. A disabled Animator is frozen: no advance, no events; enabling it again
-// resets it, as does reactivating its object. Parameters set while the object is inactive are dropped.
+// delayed calls and routines, in scene order (Scene.h, phase 6). In one advance a layer first moves its
+// states on by dt and fires the events passed (an event at time t fires once in each pass through t,
+// calling the operation on every component of this object that has one), then takes at most one
+// transition: the first whose conditions and exit time hold, any-state transitions before the current
+// state's, each group in file order, none while a blend runs; it clears the triggers it tested.
+// Layers of weight 0 fire no events and show no motion. A disabled Animator is frozen: no advance, no
+// events; enabling it again starts it afresh. The reset of a reactivated object happens as it goes
+// inactive, so a partner's OnEnable that sets a parameter is kept whatever the component order.
 //
 // Motion: the looks of a state (bob, pulse, swing of a child, tilt) are only shown: motionPose() gives
 // them to the front end, which multiplies them in when drawing; the game's transforms never see them.
@@ -27,7 +28,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "engine/math/Quat.h"
