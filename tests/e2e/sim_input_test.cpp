@@ -1,0 +1,129 @@
+// Input scripts: parsing faults by line, and the pointer state they produce frame by frame (an event
+// lands in the first frame whose start time is at or after its time).
+
+#include <gtest/gtest.h>
+
+#include "app/InputScript.h"
+#include "engine/ui/Button.h"
+#include "support/SimFixture.h"
+
+namespace holdout {
+
+class ClickCounter : public Component {
+    HOLDOUT_COMPONENT(ClickCounter)
+public:
+    int32_t clicks = 0;
+    void hit() { ++clicks; }
+};
+
+HOLDOUT_REGISTER(ClickCounter) {
+    t.field("clicks", &ClickCounter::clicks);
+    t.op("hit", &ClickCounter::hit);
+}
+
+namespace {
+
+InputScript parsed(const std::string& text) {
+    InputScript s;
+    std::string error;
+    EXPECT_TRUE(InputScript::parse(text, "walk.txt", s, &error)) << error;
+    return s;
+}
+
+TEST(InputScriptParse, FaultsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"abc down 1 2", "walk.txt:1: expected a time in seconds, got \"abc\""},
+        {"-1 up", "walk.txt:1: expected a time in seconds, got \"-1\""},
+        {"# fine\n\n0.5", "walk.txt:3: expected an event: down, move, up, tap or click"},
+        {"0.5 jump", "walk.txt:1: unknown event \"jump\" (down, move, up, tap or click)"},
+        {"0.5 down 1", "walk.txt:1: expected \"TIME down X Y\""},
+        {"0.5 move 1 y", "walk.txt:1: expected \"TIME move X Y\""},
+        {"0.5 tap 1 2 3", "walk.txt:1: expected \"TIME tap X Y\""},
+        {"0.5 up now", "walk.txt:1: expected \"TIME up\""},
+        {"0.5 click", "walk.txt:1: expected \"TIME click OBJECT/PATH\""},
+        {"1 up\n0.5 up", "walk.txt:2: time 0.5 is before the line above"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, "walk.txt", s, &error));
+        EXPECT_EQ(error, c.error);
+    }
+    auto ok = parsed("  0.5\tdown 640 200   # comment\r\n1 up\n2 click Canvas/ItemBtn\n");
+    ASSERT_EQ(ok.events.size(), 3u);
+    EXPECT_EQ(ok.events[2].path, "Canvas/ItemBtn");
+    EXPECT_EQ(ok.events[2].line, 3);
+}
+
+TEST(InputScriptPlay, DrivesThePointerFrameByFrame) {
+    // Frames of 0.05 s start at 0, 0.05, 0.1, ...
+    test::SimFixture f(1, 0.05f);
+    f.begin();
+    auto script = parsed(
+        "0.05 down 10 20\n"   // exactly a frame start: frame 1
+        "0.06 move 30 40\n"   // frame 2
+        "0.16 up\n"           // frame 4
+        "0.25 tap 5 6\n");    // down in frame 5, up in frame 6
+    InputPlayer player(script);
+    struct Expect {
+        bool down, held, up;
+        float x, y;
+    } frames[] = {
+        {false, false, false, 0, 0}, {true, true, false, 10, 20}, {false, true, false, 30, 40},
+        {false, true, false, 30, 40}, {false, false, true, 30, 40}, {true, true, false, 5, 6},
+        {false, false, true, 5, 6},  {false, false, false, 5, 6},
+    };
+    double start = 0;
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        player.feed(start, f.runtime);
+        f.step();
+        start += f.dt;
+        const Input& in = f.runtime.input();
+        EXPECT_EQ(in.pointerWentDown(), frames[i].down);
+        EXPECT_EQ(in.pointerHeld(), frames[i].held);
+        EXPECT_EQ(in.pointerWentUp(), frames[i].up);
+        EXPECT_EQ(in.pointerPosition().x, frames[i].x);
+        EXPECT_EQ(in.pointerPosition().y, frames[i].y);
+    }
+}
+
+TEST(InputScriptPlay, ClickPressesTheButtonAtItsPathWhileItIsActive) {
+    test::SimFixture f(1, 0.05f);
+    auto& target = f.object("Target");
+    auto& counter = target.addComponent<ClickCounter>();
+    auto& canvas = f.object("Canvas");
+    auto& btn = f.object("ItemBtn", &canvas);
+    auto& b = btn.addComponent<Button>();
+    b.target = &target;
+    b.operation = "hit";
+    f.begin();
+
+    auto script = parsed("0.1 click Canvas/ItemBtn\n0.2 click Canvas/ItemBtn\n");
+    std::string error;
+    EXPECT_TRUE(script.checkAgainst(f.scene(), &error)) << error;
+    InputPlayer player(script);
+    double start = 0;
+    int clicksAt[5];
+    for (int i = 0; i < 5; ++i) {
+        player.feed(start, f.runtime);
+        f.step();
+        start += f.dt;
+        clicksAt[i] = counter.clicks;
+        if (i == 3) btn.setActive(false);  // the second click finds the button hidden
+    }
+    EXPECT_EQ(clicksAt[1], 0);
+    EXPECT_EQ(clicksAt[2], 1);
+    EXPECT_EQ(clicksAt[4], 1);
+
+    auto bad = parsed("0.1 click Target\n");
+    EXPECT_FALSE(bad.checkAgainst(f.scene(), &error));
+    EXPECT_EQ(error, "walk.txt:1: \"Target\" carries no Button");
+}
+
+}  // namespace
+}  // namespace holdout
