@@ -13,8 +13,9 @@ Scene::Scene(Runtime& runtime, int buildIndex) : runtime_(&runtime), buildIndex_
 
 Scene::~Scene() {
     // Services go first: they may hold handles into components (physics bodies, crowd agents).
-    serviceList_.clear();
+    serviceOrder_.clear();
     services_.clear();
+    serviceList_.clear();
 }
 
 Store& Scene::prefs() const { return runtime_->prefs(); }
@@ -91,9 +92,10 @@ GameObject* Scene::mainCamera() const {
 
 void Scene::addService(std::type_index key, std::unique_ptr<SceneService> s) {
     services_[key] = s.get();
+    serviceOrder_.push_back(s.get());
     serviceList_.push_back(std::move(s));
-    std::stable_sort(serviceList_.begin(), serviceList_.end(),
-                     [](auto& a, auto& b) { return a->order() < b->order(); });
+    std::stable_sort(serviceOrder_.begin(), serviceOrder_.end(),
+                     [](SceneService* a, SceneService* b) { return a->order() < b->order(); });
 }
 
 void Scene::registerComponent(Component& c) { components_.push_back(&c); }
@@ -130,7 +132,9 @@ void Scene::physicsStep(float dt) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
-    for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->fixedStep(dt);
+    // A copy: a service made during the phase (by a component waking) joins from the next phase on.
+    auto services = serviceOrder_;
+    for (SceneService* svc : services) svc->fixedStep(dt);
 }
 
 void Scene::tick(float dt) {
@@ -159,7 +163,8 @@ void Scene::tick(float dt) {
     scheduler_.runDue(clock_.time);
     scheduler_.resumeDue(clock_.time, clock_.frame);
 
-    for (size_t i = 0; i < serviceList_.size(); ++i) serviceList_[i]->frameStep(dt);
+    auto services = serviceOrder_;
+    for (SceneService* svc : services) svc->frameStep(dt);
 
     clock_.time += dt;
     clock_.frame += 1;

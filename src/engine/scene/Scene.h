@@ -120,7 +120,8 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
     std::unordered_map<std::type_index, SceneService*> services_;
-    std::vector<std::unique_ptr<SceneService>> serviceList_;
+    std::vector<std::unique_ptr<SceneService>> serviceList_;  // ownership, in creation order
+    std::vector<SceneService*> serviceOrder_;                 // run order
     mutable GameObject* mainCamera_ = nullptr;
 };
 
