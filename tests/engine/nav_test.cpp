@@ -94,6 +94,24 @@ TEST_F(NavYard, AgentFacesWhereItWalks) {
     EXPECT_LT(a.velocity().x, -1);
 }
 
+TEST_F(NavYard, ClearingTheWallOpensTheWayAndPuttingItBackClosesIt) {
+    NavMeshAgent& a = agent("Walker", {0, 0, -3});
+    f.begin();
+    f.step();
+    wall->setActive(false);
+    a.setDestination({0, 0, 3});
+    // Straight through where the wall stood: 6 m at 4 m/s, where the way round is over 14 m.
+    f.simulate(2.5);
+    EXPECT_LT(flat(a.gameObject().position(), {0, 0, 3}), 0.5f);
+    Vec3 on;
+    EXPECT_TRUE(nav().nearestPoint({0, 0, 0}, 0.1f, &on));
+
+    wall->setActive(true);
+    f.step();
+    EXPECT_FALSE(nav().nearestPoint({0, 0, 0}, 0.1f, &on));
+    EXPECT_TRUE(a.isOnNavMesh());
+}
+
 TEST_F(NavYard, StopHoldsTheAgentAndResumeTakesItOn) {
     NavMeshAgent& a = agent("Walker", {-10, 0, -10});
     f.begin();

@@ -74,16 +74,43 @@ NavBuildSettings settingsOf(const Scene& scene, int* maxAgents) {
 
 // ---- the mesh and the crowd
 
-NavWorld::Impl::~Impl() {
+NavWorld::Impl::~Impl() { release(); }
+
+void NavWorld::Impl::release() {
     for (NavMeshAgent* a : agents) a->crowdIndex = -1;
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
+    crowd = nullptr;
+    query = nullptr;
+    mesh = nullptr;
+}
+
+std::vector<bool> NavWorld::Impl::markStates() const {
+    std::vector<bool> on;
+    for (const Component* c : scene.components())
+        if (dynamic_cast<const NavMeshModifier*>(c)) on.push_back(c->isActiveAndEnabled());
+    return on;
+}
+
+void NavWorld::Impl::rebuildIfMarksChanged() {
+    if (!marksChanged || !attempted) return;
+    marksChanged = false;
+    // Switched off and on again within a frame, or hooks run by the scene's start: nothing changed.
+    if (markStates() == builtMarks) return;
+    release();
+    attempted = false;
+    ensureBuilt();
+    for (NavMeshAgent* a : agents) {
+        place(*a, a->gameObject().position());
+        steer(*a);
+    }
 }
 
 bool NavWorld::Impl::ensureBuilt() {
     if (attempted) return crowd != nullptr;
     attempted = true;
+    builtMarks = markStates();
     int maxAgents = 0;
     NavBuildSettings settings = settingsOf(scene, &maxAgents);
     int size = 0;
@@ -217,6 +244,7 @@ bool NavWorld::nearestPoint(const Vec3& p, float searchRadius, Vec3* out) const 
 
 void NavWorld::frameStep(float dt) {
     Impl& w = *impl_;
+    w.rebuildIfMarksChanged();
     if (!w.ensureBuilt() || dt <= 0) return;
 
     // 1. Agents whose objects the game moved are put where their objects now stand; changed speeds

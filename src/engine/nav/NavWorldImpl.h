@@ -19,6 +19,11 @@ struct NavWorld::Impl {
     ~Impl();
 
     bool ensureBuilt();
+    // Builds the mesh again when a marked object was switched on or off since the last build; the
+    // agents rejoin the new crowd where their objects stand.
+    void rebuildIfMarksChanged();
+    std::vector<bool> markStates() const;
+    void release();
     bool nearest(const Vec3& p, const float halfExtents[3], dtPolyRef* ref, Vec3* out) const;
 
     // Agents in the order they joined: the order in which their objects are written.
@@ -35,6 +40,8 @@ struct NavWorld::Impl {
 
     Scene& scene;
     bool attempted = false;
+    bool marksChanged = false;
+    std::vector<bool> builtMarks;  // which modifiers were on at the last build, in scene order
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
