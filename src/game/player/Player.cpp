@@ -53,9 +53,11 @@ HOLDOUT_REGISTER(Player) {
     t.op("offwaveTxt", &Player::offwaveTxt);
     t.check([](Player& p, ContentCheck& c) {
         if (p.ammos.size() < kAmmoLabels) c.fail("ammos", "needs 3 labels: pistol, assault rifle, shotgun");
-        for (size_t i = 0; i < p.ammos.size(); ++i)
-            if (!p.ammos[i] || !p.ammos[i]->gameObject().parent())
+        for (size_t i = 0; i < p.ammos.size(); ++i) {
+            if (!p.ammos[i]) c.fail("ammos", "entry " + std::to_string(i) + " is null");
+            else if (!p.ammos[i]->gameObject().parent())
                 c.fail("ammos", "label " + std::to_string(i) + " must sit under its gun's panel");
+        }
         if (p.dayCounter && !p.dayCounter->gameObject().parent())
             c.fail("dayCounter", "the day gauge must sit under its panel");
     });
