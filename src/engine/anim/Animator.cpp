@@ -149,7 +149,14 @@ void Animator::OnDisable() {
 
 void Animator::setController(std::shared_ptr<const AnimatorController> definition) {
     state_->def = std::move(definition);
-    if (state_->ready) reset();
+    if (state_->ready) {
+        reset();
+    } else {
+        // The dump of an object that has never been active still names where it would start.
+        const auto& def = state_->def;
+        stateName_ = def && !def->layers.empty() ? def->layers[0].states[static_cast<size_t>(def->layers[0].entry)].name
+                                                 : std::string();
+    }
 }
 
 void Animator::ensureReady() {
