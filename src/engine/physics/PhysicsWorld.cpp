@@ -231,7 +231,14 @@ struct PhysicsWorld::Impl {
 
     // Distance between the surfaces of two convex parts, negative (not to scale) when they overlap.
     // Cheap answers first for the common cases: a centre inside a box, a sphere against a box or a sphere.
-    static bool quickSeparation(const Part& a, const Part& b, float& out) {
+    static float sphereToBox(const btVector3& half, const btVector3& local, float radius) {
+        btVector3 closest(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
+                          std::clamp(local.z(), -half.z(), half.z()));
+        return (local - closest).length() - radius;
+    }
+
+    // `enough`: a capsule whose end is this close to a box is answered without the exact distance.
+    static bool quickSeparation(const Part& a, const Part& b, float enough, float& out) {
         int ta = a.shape->getShapeType(), tb = b.shape->getShapeType();
         if (ta == BOX_SHAPE_PROXYTYPE) {
             btVector3 half = static_cast<const btBoxShape*>(a.shape)->getHalfExtentsWithMargin();
@@ -242,10 +249,20 @@ struct PhysicsWorld::Impl {
                 return true;
             }
             if (tb == SPHERE_SHAPE_PROXYTYPE) {
-                btVector3 closest(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
-                                  std::clamp(local.z(), -half.z(), half.z()));
-                out = (local - closest).length() - static_cast<const btSphereShape*>(b.shape)->getRadius();
+                out = sphereToBox(half, local, static_cast<const btSphereShape*>(b.shape)->getRadius());
                 return true;
+            }
+            if (tb == CAPSULE_SHAPE_PROXYTYPE) {
+                // The ends bound the distance from above: a zombie standing on the ground touches it.
+                auto* cap = static_cast<const btCapsuleShape*>(b.shape);
+                btVector3 axis(0, 0, 0);
+                axis[cap->getUpAxis()] = cap->getHalfHeight();
+                btVector3 top = a.pose.invXform(b.pose(axis)), bottom = a.pose.invXform(b.pose(-axis));
+                float d = std::min(sphereToBox(half, top, cap->getRadius()), sphereToBox(half, bottom, cap->getRadius()));
+                if (d <= enough) {
+                    out = d;
+                    return true;
+                }
             }
         }
         if (ta == SPHERE_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE) {
@@ -257,9 +274,10 @@ struct PhysicsWorld::Impl {
         return false;
     }
 
-    static float separation(const Part& a, const Part& b) {
+    // Exact where it matters: at most `enough` when the true distance is, and exact above it.
+    static float separation(const Part& a, const Part& b, float enough) {
         float d;
-        if (quickSeparation(a, b, d) || quickSeparation(b, a, d)) return d;
+        if (quickSeparation(a, b, enough, d) || quickSeparation(b, a, enough, d)) return d;
         btGjkEpaSolver2::sResults r;
         btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
         if (guess.fuzzyZero()) guess = {1, 0, 0};
@@ -277,7 +295,7 @@ struct PhysicsWorld::Impl {
                 if (a.collider == b.collider) return;
                 bool trigger = a.collider->isTrigger || b.collider->isTrigger;
                 if (!trigger && !hasBody(a.collider) && !hasBody(b.collider)) return;
-                float d = separation(a, b);
+                float d = separation(a, b, trigger ? 0.0f : kTouchSlop);
                 if (trigger) {
                     if (d <= 0) stepOverlaps.push_back(keyOf(a.collider, b.collider));
                 } else if (d <= kNearDistance) {
