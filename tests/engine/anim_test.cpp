@@ -136,6 +136,23 @@ TEST_F(AnimatorTest, ExitTimeAndFloatConditions_LeadOn) {
     EXPECT_EQ(anim.currentStateName(), "fast");
 }
 
+TEST(AnimatorExitTime, LoopingStateIsLeftOnlyAtTheEndOfAPass) {
+    SimFixture f(1, 0.05f);
+    auto& o = f.object("Zombie");
+    auto& anim = o.addComponent<Animator>();
+    anim.setController(parsed(R"({"parameters": {"attack": "bool"},
+      "layers": [{"entry": "attack", "states": {"attack": {"duration": 1, "loop": true}, "walk": {"loop": true}},
+        "transitions": [{"from": "attack", "to": "walk", "when": [["attack", false]], "exitTime": 1}]}]})"));
+    f.begin();
+    anim.setBool("attack", true);
+    f.step(26);  // 1.3 s: the first pass ended while the condition did not hold
+    anim.setBool("attack", false);
+    f.step(12);  // 1.9 s
+    EXPECT_EQ(anim.currentStateName(), "attack");
+    f.step(3);  // past 2.0 s
+    EXPECT_EQ(anim.currentStateName(), "walk");
+}
+
 TEST_F(AnimatorTest, Play_JumpsAtOnce_AndLeavesAStateThatIsAlreadyPlaying) {
     anim.setBool("walk", true);
     f.step();
