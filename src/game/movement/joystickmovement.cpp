@@ -51,7 +51,8 @@ void joystickmovement::Start() {
 
 void joystickmovement::Update() {
     if (Playersc && Playersc->looting) {
-        freezeForLooting();
+        // Looting owns the taps: the stick lets go although the finger may still be down.
+        setIdle();
     } else {
         const Input& in = scene().input();
         if (in.pointerWentDown()) press();
@@ -60,8 +61,6 @@ void joystickmovement::Update() {
     }
     walk();
 }
-
-void joystickmovement::freezeForLooting() { setIdle(); }
 
 void joystickmovement::press() {
     const Input& in = scene().input();

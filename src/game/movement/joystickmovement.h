@@ -61,7 +61,6 @@ public:
     static constexpr float kTurnRate = 15;
 
 private:
-    void freezeForLooting();
     void press();
     void hold();
     void release();
