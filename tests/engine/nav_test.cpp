@@ -98,17 +98,28 @@ TEST_F(NavYard, ClearingTheWallOpensTheWayAndPuttingItBackClosesIt) {
     NavMeshAgent& a = agent("Walker", {0, 0, -3});
     f.begin();
     f.step();
+    Vec3 on;
+    auto open = [&](Vec3 p) { return nav().nearestPoint(p, 0.1f, &on); };
+
     wall->setActive(false);
-    a.setDestination({0, 0, 3});
+    f.simulate(0.3);
+    EXPECT_FALSE(open({0, 0, 0})) << "built again before the change settled";
+    f.simulate(0.3);
+    EXPECT_TRUE(open({0, 0, 0}));
     // Straight through where the wall stood: 6 m at 4 m/s, where the way round is over 14 m.
+    a.setDestination({0, 0, 3});
     f.simulate(2.5);
     EXPECT_LT(flat(a.gameObject().position(), {0, 0, 3}), 0.5f);
-    Vec3 on;
-    EXPECT_TRUE(nav().nearestPoint({0, 0, 0}, 0.1f, &on));
 
+    // Back, and pushed along while it settles: the cut follows it.
     wall->setActive(true);
-    f.step();
-    EXPECT_FALSE(nav().nearestPoint({0, 0, 0}, 0.1f, &on));
+    for (int i = 0; i < 10; ++i) {
+        wall->setPosition(wall->position() + Vec3{0, 0, -0.5f});
+        f.step();
+    }
+    f.simulate(0.6);
+    EXPECT_TRUE(open({0, 0, 0}));
+    EXPECT_FALSE(open({0, 0, -5}));
     EXPECT_TRUE(a.isOnNavMesh());
 }
 

@@ -63,8 +63,12 @@ void boxCorners(const GameObject& o, const Vec3& center, const Vec3& size, float
 // The modifier that marks an object: its own, or the nearest ancestor's that applies to children.
 // Things that move (with an agent or a rigid body of their own or an ancestor's) are never part of
 // the mesh, even inside a marked group: a dog in its pen, a drivable car among parked ones.
+bool moves(const GameObject& o) {
+    return o.getComponentInParent<NavMeshAgent>() || o.getComponentInParent<Rigidbody>();
+}
+
 const NavMeshModifier* markOf(const GameObject& o) {
-    if (o.getComponentInParent<NavMeshAgent>() || o.getComponentInParent<Rigidbody>()) return nullptr;
+    if (moves(o)) return nullptr;
     const NavMeshModifier* m = o.getComponentInParent<NavMeshModifier>();
     if (!m || !m->enabled()) return nullptr;
     if (&m->gameObject() != &o && !m->applyToChildren) return nullptr;
@@ -157,6 +161,22 @@ NavGeometry gatherNavGeometry(const Scene& scene) {
         }
     }
     return g;
+}
+
+std::vector<const GameObject*> navCandidates(const Scene& scene) {
+    std::vector<const GameObject*> out;
+    for (const auto& o : scene.objects())
+        if (o->getComponentInParent<NavMeshModifier>() && !moves(*o)) out.push_back(o.get());
+    return out;
+}
+
+std::vector<uint64_t> navFingerprint(const std::vector<const GameObject*>& candidates) {
+    std::vector<uint64_t> f;
+    f.reserve(candidates.size());
+    for (const GameObject* o : candidates)
+        f.push_back(uint64_t{o->poseVersion()} << 2 | uint64_t{o->activeInHierarchy()} << 1 |
+                    uint64_t{markOf(*o) != nullptr});
+    return f;
 }
 
 unsigned char* buildNavMeshData(const NavGeometry& g, const NavBuildSettings& s, int* dataSize) {

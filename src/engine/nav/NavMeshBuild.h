@@ -3,10 +3,12 @@
 // Detour navigation mesh data. Kept apart from NavWorld so the build can be read (and benchmarked)
 // as one pipeline.
 
+#include <cstdint>
 #include <vector>
 
 namespace holdout {
 
+class GameObject;
 class Scene;
 
 struct NavBuildSettings {
@@ -38,6 +40,12 @@ struct NavGeometry {
 // The boxes of the objects marked by NavMeshModifier that are active when the mesh is built and that
 // do not move (no agent or rigid body on them or an ancestor).
 NavGeometry gatherNavGeometry(const Scene& scene);
+
+// The objects that can give the mesh geometry (marked by their own or an ancestor's modifier, and
+// not moving with an agent or a rigid body), whatever their state now; and a fingerprint of their
+// state (active, marked, pose) that changes when one of them is switched or moved.
+std::vector<const GameObject*> navCandidates(const Scene& scene);
+std::vector<uint64_t> navFingerprint(const std::vector<const GameObject*>& candidates);
 
 // Detour tile data (owned by the caller, freed with dtFree), or null when there is nothing to walk on.
 unsigned char* buildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings, int* dataSize);

@@ -1,7 +1,5 @@
 #include "engine/nav/NavMeshSurface.h"
 
-#include "engine/nav/NavWorldImpl.h"
-
 namespace holdout {
 
 HOLDOUT_REGISTER(NavMeshSurface) {
@@ -25,14 +23,6 @@ HOLDOUT_REGISTER(NavMeshSurface) {
 HOLDOUT_REGISTER(NavMeshModifier) {
     t.field("walkable", &NavMeshModifier::walkable);
     t.field("applyToChildren", &NavMeshModifier::applyToChildren);
-}
-
-void NavMeshModifier::OnEnable() {
-    if (NavWorld* w = scene().findService<NavWorld>()) w->impl().marksChanged = true;
-}
-
-void NavMeshModifier::OnDisable() {
-    if (NavWorld* w = scene().findService<NavWorld>()) w->impl().marksChanged = true;
 }
 
 }  // namespace holdout

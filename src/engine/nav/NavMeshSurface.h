@@ -20,16 +20,14 @@ public:
 };
 
 // Marks an object (with a box collider, or a mesh renderer box) as navigation ground or obstacle.
-// Switching a marked object on or off (a barrier cleared, a fence built) has the mesh built again at
-// the next navigation step, with every agent put back where its object stands.
+// Switching a marked object on or off, or moving it (a barrier cleared, a fence built), has the mesh
+// built again once the marked objects have kept still for half a second, with every agent put back
+// where its object stands.
 class NavMeshModifier : public Component {
     HOLDOUT_COMPONENT(NavMeshModifier)
 public:
     bool walkable = false;  // true: ground to walk on; false: an obstacle
     bool applyToChildren = true;
-
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 }  // namespace holdout

@@ -20,6 +20,8 @@ namespace {
 constexpr float kPlaceExtents[3] = {2, 4, 2};
 constexpr float kTargetExtents[3] = {5, 5, 5};
 constexpr int kQueryNodes = 2048;
+// How long the marked objects must keep still after a change before the mesh is built again.
+constexpr float kSettleSeconds = 0.5f;
 // Avoidance presets: 0 low, 1 medium. Medium costs a wave of 100 only a few per cent more than low
 // (the crowd's other phases dominate) and keeps a dense wave from shoving through itself.
 constexpr int kAvoidance = 1;
@@ -86,18 +88,21 @@ void NavWorld::Impl::release() {
     mesh = nullptr;
 }
 
-std::vector<bool> NavWorld::Impl::markStates() const {
-    std::vector<bool> on;
-    for (const Component* c : scene.components())
-        if (dynamic_cast<const NavMeshModifier*>(c)) on.push_back(c->isActiveAndEnabled());
-    return on;
-}
-
-void NavWorld::Impl::rebuildIfMarksChanged() {
-    if (!marksChanged || !attempted) return;
-    marksChanged = false;
-    // Switched off and on again within a frame, or hooks run by the scene's start: nothing changed.
-    if (markStates() == builtMarks) return;
+void NavWorld::Impl::watchMarks(float dt) {
+    if (!attempted) return;
+    std::vector<uint64_t> now = navFingerprint(candidates);
+    if (now == builtFingerprint) {
+        pendingFor = 0;
+        return;
+    }
+    // A barrier animated away changes every frame until it is gone: build once it has settled.
+    if (now != pendingFingerprint) {
+        pendingFingerprint = std::move(now);
+        pendingFor = 0;
+        return;
+    }
+    pendingFor += dt;
+    if (pendingFor < kSettleSeconds) return;
     release();
     attempted = false;
     ensureBuilt();
@@ -110,7 +115,10 @@ void NavWorld::Impl::rebuildIfMarksChanged() {
 bool NavWorld::Impl::ensureBuilt() {
     if (attempted) return crowd != nullptr;
     attempted = true;
-    builtMarks = markStates();
+    if (candidates.empty()) candidates = navCandidates(scene);
+    builtFingerprint = navFingerprint(candidates);
+    pendingFingerprint.clear();
+    pendingFor = 0;
     int maxAgents = 0;
     NavBuildSettings settings = settingsOf(scene, &maxAgents);
     int size = 0;
@@ -244,8 +252,9 @@ bool NavWorld::nearestPoint(const Vec3& p, float searchRadius, Vec3* out) const 
 
 void NavWorld::frameStep(float dt) {
     Impl& w = *impl_;
-    w.rebuildIfMarksChanged();
-    if (!w.ensureBuilt() || dt <= 0) return;
+    if (dt <= 0) return;
+    w.watchMarks(dt);
+    if (!w.ensureBuilt()) return;
 
     // 1. Agents whose objects the game moved are put where their objects now stand; changed speeds
     //    and sizes reach the crowd; agents within their stopping distance stop short.

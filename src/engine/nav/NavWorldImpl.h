@@ -6,6 +6,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/nav/NavWorld.h"
@@ -19,10 +20,9 @@ struct NavWorld::Impl {
     ~Impl();
 
     bool ensureBuilt();
-    // Builds the mesh again when a marked object was switched on or off since the last build; the
-    // agents rejoin the new crowd where their objects stand.
-    void rebuildIfMarksChanged();
-    std::vector<bool> markStates() const;
+    // Builds the mesh again when the marked objects were switched or moved since the last build and
+    // have kept still since; the agents rejoin the new crowd where their objects stand.
+    void watchMarks(float dt);
     void release();
     bool nearest(const Vec3& p, const float halfExtents[3], dtPolyRef* ref, Vec3* out) const;
 
@@ -40,8 +40,9 @@ struct NavWorld::Impl {
 
     Scene& scene;
     bool attempted = false;
-    bool marksChanged = false;
-    std::vector<bool> builtMarks;  // which modifiers were on at the last build, in scene order
+    std::vector<const GameObject*> candidates;
+    std::vector<uint64_t> builtFingerprint, pendingFingerprint;
+    float pendingFor = 0;
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
