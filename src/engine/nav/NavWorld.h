@@ -1,6 +1,11 @@
 #pragma once
-// The navigation of a scene: the mesh (built at the first frame from the marked colliders), the
+// The navigation of a scene: the mesh (built at the first frame or the first agent's arrival, from
+// the marked colliders; built again when marked objects are switched or moved and have settled), the
 // Detour query and the crowd. One per scene (scene.service<NavWorld>()).
+//
+// Each frame, after the components' updates: agents whose objects the game moved are put where the
+// objects stand, the crowd moves every agent (in the order they joined), and each agent's object
+// takes the agent's position (its height from the mesh) and turns towards its velocity.
 
 #include <memory>
 
