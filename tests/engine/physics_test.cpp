@@ -327,6 +327,44 @@ TEST_F(PhysicsTest, KinematicBodiesTouchingStaticSolidsGetContacts) {
     EXPECT_EQ(take(), (Log{"Wall contact Zombie", "Zombie contact Wall"}));
 }
 
+TEST_F(PhysicsTest, ContactNamesTheChildColliderOfABodyThatTouched) {
+    GameObject& wall = make("Wall", {0, 0, 4});
+    box(wall, {4, 4, 1});
+    probe(wall);
+    GameObject& car = make("Car", {0, 0, 0});
+    auto& rb = body(car, false);
+    // The back is the body's first child shape, so a contact pinned on the first child would name it.
+    GameObject& back = make("Back", {0, 0, -1}, &car);
+    box(back, {1, 1, 1});
+    probe(back);
+    GameObject& front = make("Front", {0, 0, 1}, &car);
+    box(front, {1, 1, 1});
+    probe(front);
+    f.begin();
+    rb.setVelocity({0, 0, 5});
+    f.simulate(1.0);
+    EXPECT_EQ(take(), (Log{"Wall contact Front", "Front contact Wall"}));
+    // The children moved with the body and stopped at the wall.
+    EXPECT_NEAR(front.position().z, 3.0f, 0.05f);
+    EXPECT_NEAR(back.position().z, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, SwitchingABodyToKinematicStopsTheSimulationOfIt) {
+    GameObject& o = make("Body", {0, 5, 0});
+    auto& rb = body(o, false, true);
+    sphere(o, 0.5f);
+    f.begin();
+    f.simulate(0.5);
+    EXPECT_LT(o.position().y, 4.0f);
+    rb.setKinematic(true);
+    o.setPosition({0, 5, 0});
+    f.simulate(0.5);
+    EXPECT_NEAR(o.position().y, 5.0f, 1e-6);
+    rb.setKinematic(false);
+    f.simulate(0.5);
+    EXPECT_LT(o.position().y, 5.0f);
+}
+
 // ---- forces and moves
 
 TEST_F(PhysicsTest, AccelerationForceChangesVelocityByAccelerationTimesStep) {
