@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -466,6 +467,48 @@ TEST_F(PhysicsTest, MoveRotationTurnsTheBodyAndFrozenAxesStayPut) {
     rb.moveRotation(Quat::euler(0, 90, 0));
     f.step();
     EXPECT_NEAR(angle(o.rotation(), Quat::euler(0, 90, 0)), 0.0f, 1e-2);
+}
+
+// A pile of crates pushed about by a kinematic mover, run twice: every pose must match to the bit.
+TEST(PhysicsDeterminism, TheSameSceneRunsTheSameTwice) {
+    auto run = [] {
+        test::SimFixture f{1, 1.0f / 60.0f};
+        GameObject& ground = f.object("Ground");
+        ground.setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().size = {40, 1, 40};
+        std::vector<GameObject*> crates;
+        for (int i = 0; i < 12; ++i) {
+            GameObject& c = f.object("Crate");
+            c.setPosition({(i % 3) * 1.1f, 0.5f + (i / 3) * 1.05f, (i % 2) * 0.3f});
+            c.addComponent<Rigidbody>();
+            c.addComponent<BoxCollider>();
+            crates.push_back(&c);
+        }
+        GameObject& plough = f.object("Plough");
+        plough.setPosition({-3, 1, 0});
+        plough.addComponent<Rigidbody>().isKinematic = true;
+        plough.addComponent<BoxCollider>().size = {0.5f, 2, 3};
+        f.begin();
+        for (int frame = 0; frame < 180; ++frame) {
+            plough.setPosition(plough.position() + Vec3{0.05f, 0, 0});
+            f.step();
+        }
+        std::vector<float> out;
+        for (GameObject* c : crates) {
+            Vec3 p = c->position();
+            Quat q = c->rotation();
+            out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+        return out;
+    };
+    std::vector<float> first = run();
+    std::vector<float> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "value " << i;
+    // The plough really moved the pile.
+    float maxX = 0;
+    for (size_t i = 0; i < first.size(); i += 7) maxX = std::max(maxX, first[i]);
+    EXPECT_GT(maxX, 4.0f);
 }
 
 TEST_F(PhysicsTest, RaycastHitsTheNearestSolidAndSkipsTriggers) {
