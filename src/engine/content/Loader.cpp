@@ -397,8 +397,11 @@ private:
                 break;
         }
         // References wait until every object exists; a later setting of the same field replaces this one.
-        std::erase_if(refs_, [&](const PendingRef& r) { return r.component == &c && r.field == &f; });
-        refs_.push_back({&c, &f, v, w});
+        auto [it, fresh] = refIndex_.try_emplace({&c, &f}, refs_.size());
+        if (fresh)
+            refs_.push_back({&c, &f, v, w});
+        else
+            refs_[it->second] = {&c, &f, v, w};
     }
 
     GameObject* object(const json& v, Component& c, const Where& w) {
@@ -457,6 +460,7 @@ private:
     std::vector<std::string> instancing_;
     std::vector<std::pair<Component*, Where>> origins_;
     std::vector<PendingRef> refs_;
+    std::map<std::pair<Component*, const Field*>, size_t> refIndex_;
     Where checking_;
     std::optional<std::string> checkFailure_;
 };

@@ -100,9 +100,9 @@ void Scene::addService(std::type_index key, std::unique_ptr<SceneService> s) {
 
 void Scene::registerComponent(Component& c) { components_.push_back(&c); }
 
-void Scene::queueStart(Component& c) {
-    if (std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end()) pendingStart_.push_back(&c);
-}
+// No search for duplicates (a scene of thousands of components would pay for it at every load):
+// a component queued twice starts once, since runPendingStarts() skips those already started.
+void Scene::queueStart(Component& c) { pendingStart_.push_back(&c); }
 
 void Scene::begin() {
     if (begun_) return;
