@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,22 @@ TEST(ZombieVehicleTest, KillsOnlyAboveTenMetresPerSecond) {
         EXPECT_FALSE(t.zombieObj.activeSelf());
         EXPECT_EQ(t.zombie->HP, 3);
     }
+}
+
+// A vehicle reported at the zombie's very position gives no direction to look along: the zombie
+// takes the plain heading and is thrown 3 m back along it.
+TEST(ZombieVehicleTest, AVehicleRightOnTheZombieThrowsItAlongThePlainHeading) {
+    ZombieScene t;
+    t.wake();
+    const Vec3 at = t.zombiePos();
+    t.vehicleObj->setPosition(at);
+    auto* body = t.vehicleObj->getComponent<Rigidbody>();
+    body->setKinematic(false);
+    body->setVelocity({12, 0, 0});
+    t.zombie->OnTriggerEnter(*t.vehicleObj->getComponent<BoxCollider>());
+    ASSERT_TRUE(t.zombie->cardead);
+    EXPECT_TRUE(near(t.zombie->backpos, at - Vec3(0, 0, 3), 1e-4f));
+    EXPECT_FLOAT_EQ(std::abs(t.zombieObj.rotation().w), 1.0f);
 }
 
 TEST_F(ZombieTest, FightsTheDogThatEngagedItUntilTheDogFalls) {
