@@ -350,6 +350,29 @@ TEST_F(PhysicsTest, ContactNamesTheChildColliderOfABodyThatTouched) {
     EXPECT_NEAR(back.position().z, 1.0f, 0.05f);
 }
 
+TEST_F(PhysicsTest, ABodyLosingAndRegainingChildShapesInContactKeepsStanding) {
+    GameObject& ground = make("Ground", {0, -0.5f, 0});
+    box(ground, {20, 1, 20});
+    GameObject& cart = make("Cart", {0, 0.5f, 0});
+    body(cart, false, true);
+    GameObject& left = make("Left", {-1, 0, 0}, &cart);
+    auto& leftBox = box(left, {1, 1, 1});
+    GameObject& right = make("Right", {1, 0, 0}, &cart);
+    box(right, {1, 1, 1});
+    f.begin();
+    f.simulate(1.0);
+    leftBox.setEnabled(false);
+    f.step(10);
+    right.setActive(false);
+    f.step();  // no shapes left: the body falls freely
+    right.setActive(true);
+    leftBox.setEnabled(true);
+    cart.setPosition({0, 0.6f, 0});
+    f.simulate(2.0);
+    EXPECT_NEAR(left.position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(right.position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, SwitchingABodyToKinematicStopsTheSimulationOfIt) {
     GameObject& o = make("Body", {0, 5, 0});
     auto& rb = body(o, false, true);
