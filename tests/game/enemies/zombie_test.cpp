@@ -281,15 +281,15 @@ TEST_F(FortZombieTest, WalksIntoAFortStrikesItDownAndGoesOn) {
     const Vec3 atFort = zombiePos();
     EXPECT_NEAR(atFort.z, 6.0f, 1.0f);
 
-    // Ten blows of 0.1, one a second.
+    // Ten blows of 0.1, one per 1.4 s pass of the strike.
     int frames = 0;
-    while (fortObj.activeSelf() && frames < 15 * 60) {
+    while (fortObj.activeSelf() && frames < 20 * 60) {
         f.step();
         ++frames;
     }
     EXPECT_FALSE(fortObj.activeSelf());
-    EXPECT_GT(frames, 7 * 60);
-    EXPECT_LT(frames, 11 * 60);
+    EXPECT_GT(frames, 11 * 60);
+    EXPECT_LT(frames, 15 * 60);
     EXPECT_EQ(hp.HP, 10);
     f.step();
     EXPECT_EQ(zombie->fort, nullptr);
@@ -440,10 +440,9 @@ TEST_F(ZombieTest, TheAttackAnimationStrikesOncePerPass) {
     placeZombie({0, 0, 2});
     f.step();
     ASSERT_TRUE(attacking());
-    f.simulate(3.0);
-    // One blow per second of striking, the first after the walk-to-attack blend.
-    EXPECT_GE(hp.HP, 6);
-    EXPECT_LE(hp.HP, 8);
+    // One blow per 1.4 s pass of the strike, the first after the walk-to-attack blend.
+    f.simulate(4.3);
+    EXPECT_EQ(hp.HP, 7);
 
     // A dog that engaged it takes the blows, as long as the fight lasts.
     auto& dogObj = f.object("Dog");
@@ -453,8 +452,8 @@ TEST_F(ZombieTest, TheAttackAnimationStrikesOncePerPass) {
     zombie->dog = &dogObj;
     zombie->dogattack = true;
     const int before = hp.HP;
-    f.simulate(3.0);
-    EXPECT_GE(dog.health, 96);
+    f.simulate(4.3);
+    EXPECT_GE(dog.health, 97);
     EXPECT_LE(dog.health, 98);
     EXPECT_EQ(hp.HP, before);
 }
