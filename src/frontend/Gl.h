@@ -66,7 +66,9 @@ namespace holdout::frontend {
                                   GLsizei stride, const void* pointer))                                  \
     X(void, VertexAttribDivisor, (GLuint index, GLuint divisor))                                         \
     X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count))                                       \
-    X(void, DrawArraysInstanced, (GLenum mode, GLint first, GLsizei count, GLsizei instances))
+    X(void, DrawArraysInstanced, (GLenum mode, GLint first, GLsizei count, GLsizei instances))           \
+    X(void, DrawElementsInstanced, (GLenum mode, GLsizei count, GLenum type, const void* indices,         \
+                                    GLsizei instances))
 
 struct Gl {
 #define HOLDOUT_GL_MEMBER(ret, name, params) ret(GLAPIENTRY* name) params = nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "frontend/Font.h"
@@ -11,6 +13,9 @@ namespace holdout::frontend {
 namespace {
 
 // Shared by "#version 330 core" and "#version 300 es": the prefix is chosen at run time.
+// Lit per vertex: the shapes are flat-faced or small, and a software rasteriser spends its time per
+// pixel. What varies across a face in a straight line (height, depth) goes on to the pixels for the
+// fog and the darkening of walls near the ground.
 const char* kLitVs = R"(
 in vec3 a_pos;
 in vec3 a_normal;
@@ -21,9 +26,12 @@ in vec3 i_scale;
 in vec4 i_color;
 uniform mat4 u_viewProj;
 uniform float u_capsule;
-out vec3 v_world;
-out vec3 v_normal;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_eye;
+uniform vec3 u_eyeForward;
 out vec4 v_color;
+out vec3 v_shade;  // height above the ground, depth from the eye, how much the face is a wall
 vec3 qrot(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -43,34 +51,26 @@ void main() {
         n = a_normal * sign(s) / as;
     }
     vec3 w = i_pos + qrot(i_rot, local);
-    v_world = w;
-    v_normal = qrot(i_rot, n);
-    v_color = i_color;
+    n = normalize(qrot(i_rot, n));
+    float diffuse = max(dot(n, -u_lightDir), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 light = u_lightColor * (mix(0.38, 0.62, sky) + 0.6 * diffuse);
+    v_color = vec4(i_color.rgb * light, i_color.a);
+    v_shade = vec3(w.y, dot(w - u_eye, u_eyeForward), 1.0 - abs(n.y));
     gl_Position = u_viewProj * vec4(w, 1.0);
 }
 )";
 
 const char* kLitFs = R"(
-in vec3 v_world;
-in vec3 v_normal;
 in vec4 v_color;
-uniform vec3 u_lightDir;
-uniform vec3 u_lightColor;
-uniform vec3 u_eye;
+in vec3 v_shade;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 out vec4 o_color;
 void main() {
-    vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, -u_lightDir), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 light = u_lightColor * (mix(0.38, 0.62, sky) + 0.6 * diffuse);
-    // Walls darken towards the ground, a cheap stand-in for the light they block.
-    float ao = mix(0.62, 1.0, clamp(v_world.y / 1.6, 0.0, 1.0));
-    ao = mix(1.0, ao, 1.0 - abs(n.y));
-    vec3 c = v_color.rgb * light * ao;
-    float fog = clamp((length(v_world - u_eye) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
-    o_color = vec4(mix(c, u_fogColor, fog * fog), v_color.a);
+    float ao = mix(1.0, mix(0.62, 1.0, clamp(v_shade.x / 1.6, 0.0, 1.0)), v_shade.z);
+    float fog = clamp((v_shade.y - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
+    o_color = vec4(mix(v_color.rgb * ao, u_fogColor, fog * fog), v_color.a);
 }
 )";
 
@@ -129,41 +129,54 @@ void main() {
 }
 )";
 
-// Shapes as signed distances in pixels (negative inside), so that every edge is smooth at one pixel.
-const char* kHudFs = R"(
+// Text: the glyphs' distance field, with a dark rim so that labels read on any ground.
+const char* kTextFs = R"(
 in vec2 v_local;
-in vec2 v_half;
 in vec4 v_color;
-in vec3 v_shape;
 uniform sampler2D u_font;
 out vec4 o_color;
 const float EDGE = 0.7;
 void main() {
+    float d = texture(u_font, v_local).r;
+    float w = max(fwidth(d), 1e-3) * 0.7;
+    float fill = smoothstep(EDGE - w, EDGE + w, d);
+    float rim = smoothstep(EDGE - 0.25 - w, EDGE - 0.25 + w, d);
+    float a = max(fill, rim * 0.6);
+    if (a * v_color.a < 0.004) discard;
+    o_color = vec4(v_color.rgb * (fill / max(a, 1e-3)), a * v_color.a);
+}
+)";
+
+// Shapes as signed distances in pixels (negative inside), so that every edge is smooth at one pixel.
+// A software rasteriser runs every branch for every pixel, so each step is kept cheap.
+const char* kShapeFs = R"(
+in vec2 v_local;
+in vec2 v_half;
+in vec4 v_color;
+in vec3 v_shape;
+out vec4 o_color;
+void main() {
     int kind = int(v_shape.x + 0.5);
-    if (kind == 5) {
-        float d = texture(u_font, v_local).r;
-        float w = max(fwidth(d), 1e-3) * 0.7;
-        float fill = smoothstep(EDGE - w, EDGE + w, d);
-        float rim = smoothstep(EDGE - 0.25 - w, EDGE - 0.25 + w, d);
-        float a = max(fill, rim * 0.6);
-        vec3 c = mix(vec3(0.0), v_color.rgb, fill / max(a, 1e-3));
-        if (a * v_color.a < 0.004) discard;
-        o_color = vec4(c, a * v_color.a);
-        return;
-    }
+    int method = int(v_shape.y + 0.5);
     vec2 h = max(v_half, vec2(1e-3));
     vec2 p = v_local;
     vec2 n = p / h;
-    int method = int(v_shape.y + 0.5);
-    float amount = v_shape.z;
-    if (method == 1 && n.x * 0.5 + 0.5 > amount) discard;
-    if (method == 2 && n.y * 0.5 + 0.5 > amount) discard;
-    if (method == 3) {
-        float a = atan(n.x, n.y);
-        if (a < 0.0) a += 6.2831853;
-        if (a / 6.2831853 > amount) discard;
-    }
     float m = min(h.x, h.y);
+    float amount = v_shape.z;
+    float cut = 0.0;  // > 0: outside the filled part
+    if (method == 1) cut = n.x * 0.5 + 0.5 - amount;
+    else if (method == 2) cut = n.y * 0.5 + 0.5 - amount;
+    else if (method == 3) {
+        // Clockwise from the top: the angle as a fraction of the turn, from a cheap arctangent.
+        float ax = abs(n.x), ay = abs(n.y);
+        float t = min(ax, ay) / max(max(ax, ay), 1e-6);
+        float r = 0.125 * t - t * (t - 1.0) * (0.038945 + 0.010552 * t);
+        float f = ax > ay ? 0.25 - r : r;
+        f = n.y < 0.0 ? 0.5 - f : f;
+        f = n.x < 0.0 ? 1.0 - f : f;
+        cut = f - amount;
+    }
+    if (cut > 0.0) discard;
     float d;
     if (kind == 1) {
         d = (length(n) - 1.0) * m;
@@ -240,6 +253,7 @@ bool Renderer::buildProgram(Program& p, const char* vs, const char* fs, const ch
     p.lightDir = gl.GetUniformLocation(p.id, "u_lightDir");
     p.lightColor = gl.GetUniformLocation(p.id, "u_lightColor");
     p.eye = gl.GetUniformLocation(p.id, "u_eye");
+    p.eyeForward = gl.GetUniformLocation(p.id, "u_eyeForward");
     p.fogColor = gl.GetUniformLocation(p.id, "u_fogColor");
     p.fogRange = gl.GetUniformLocation(p.id, "u_fogRange");
     p.font = gl.GetUniformLocation(p.id, "u_font");
@@ -262,19 +276,35 @@ bool Renderer::init(Gl& gl, const Font& font, std::string* error) {
     static const char* const hudAttrs[] = {"a_pos", "a_local", "a_half", "a_color", "a_shape", nullptr};
     if (!buildProgram(lit_, kLitVs, kLitFs, litAttrs, error) ||
         !buildProgram(unlit_, kUnlitVs, kUnlitFs, unlitAttrs, error) ||
-        !buildProgram(hud_, kHudVs, kHudFs, hudAttrs, error))
+        !buildProgram(shapes2d_, kHudVs, kShapeFs, hudAttrs, error) ||
+        !buildProgram(text_, kHudVs, kTextFs, hudAttrs, error))
         return false;
 
     for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
         ShapeMesh& m = shapes_[s];
-        const std::vector<ShapeVertex> verts = buildShape(static_cast<Shape>(s));
-        m.count = static_cast<GLsizei>(verts.size());
+        // Shared corners are shaded once: the same vertex in several triangles becomes one index.
+        std::vector<ShapeVertex> verts;
+        std::vector<uint16_t> indices;
+        for (const ShapeVertex& v : buildShape(static_cast<Shape>(s))) {
+            auto same = [&](const ShapeVertex& o) { return std::memcmp(&o, &v, sizeof v) == 0; };
+            auto it = std::find_if(verts.begin(), verts.end(), same);
+            if (it == verts.end()) {
+                verts.push_back(v);
+                it = verts.end() - 1;
+            }
+            indices.push_back(static_cast<uint16_t>(it - verts.begin()));
+        }
+        m.count = static_cast<GLsizei>(indices.size());
         gl.GenVertexArrays(1, &m.vao);
         gl.BindVertexArray(m.vao);
         gl.GenBuffers(1, &m.vertices);
         gl.BindBuffer(GL_ARRAY_BUFFER, m.vertices);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ShapeVertex)), verts.data(),
                       GL_STATIC_DRAW);
+        gl.GenBuffers(1, &m.indices);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                      indices.data(), GL_STATIC_DRAW);
         const auto vs = static_cast<GLsizei>(sizeof(ShapeVertex));
         attrib(gl, 0, 3, vs, offsetof(ShapeVertex, px));
         attrib(gl, 1, 3, vs, offsetof(ShapeVertex, nx));
@@ -332,6 +362,7 @@ Renderer::~Renderer() {
     for (auto& m : shapes_) {
         gl.DeleteBuffers(1, &m.vertices);
         gl.DeleteBuffers(1, &m.instances);
+        gl.DeleteBuffers(1, &m.indices);
         gl.DeleteVertexArrays(1, &m.vao);
     }
     gl.DeleteBuffers(1, &worldBuffer_);
@@ -339,7 +370,7 @@ Renderer::~Renderer() {
     gl.DeleteBuffers(1, &hudBuffer_);
     gl.DeleteVertexArrays(1, &hudVao_);
     gl.DeleteTextures(1, &fontTexture_);
-    for (Program* p : {&lit_, &unlit_, &hud_})
+    for (Program* p : {&lit_, &unlit_, &shapes2d_, &text_})
         if (p->id) gl.DeleteProgram(p->id);
 }
 
@@ -367,6 +398,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     gl.Uniform3f(lit_.lightDir, list.lightDirection.x, list.lightDirection.y, list.lightDirection.z);
     gl.Uniform3f(lit_.lightColor, lc.r, lc.g, lc.b);
     gl.Uniform3f(lit_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
+    const Vec3 fwd = cam.rotation.forward();
+    gl.Uniform3f(lit_.eyeForward, fwd.x, fwd.y, fwd.z);
     gl.Uniform3f(lit_.fogColor, fog.r, fog.g, fog.b);
     const float fogEnd = std::min(cam.farClip, 160.0f);
     gl.Uniform2f(lit_.fogRange, fogEnd * 0.45f, fogEnd);
@@ -380,7 +413,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
             gl.BindBuffer(GL_ARRAY_BUFFER, m.instances);
             gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data(),
                           GL_STREAM_DRAW);
-            gl.DrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(inst.size()));
+            gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr,
+                                     static_cast<GLsizei>(inst.size()));
             ++drawCalls_;
         }
     };
@@ -414,18 +448,30 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     // ---- the user interface
     gl.Disable(GL_DEPTH_TEST);
     if (!list.hud.empty()) {
-        gl.UseProgram(hud_.id);
         const Mat4 px = Mat4::pixels(static_cast<float>(width), static_cast<float>(height));
-        gl.UniformMatrix4fv(hud_.viewProj, 1, GL_FALSE, px.m);
+        for (Program* p : {&shapes2d_, &text_}) {
+            gl.UseProgram(p->id);
+            gl.UniformMatrix4fv(p->viewProj, 1, GL_FALSE, px.m);
+        }
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindTexture(GL_TEXTURE_2D, fontTexture_);
-        gl.Uniform1i(hud_.font, 0);
+        gl.UseProgram(text_.id);
+        gl.Uniform1i(text_.font, 0);
         gl.BindVertexArray(hudVao_);
         gl.BindBuffer(GL_ARRAY_BUFFER, hudBuffer_);
         gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.hud.size() * sizeof(HudVertex)),
                       list.hud.data(), GL_STREAM_DRAW);
-        gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.hud.size()));
-        ++drawCalls_;
+        // In drawing order, one draw per run of shapes or of text.
+        const auto textKind = static_cast<float>(HudKind::Text);
+        for (size_t start = 0; start < list.hud.size();) {
+            const bool text = list.hud[start].kind == textKind;
+            size_t end = start;
+            while (end < list.hud.size() && (list.hud[end].kind == textKind) == text) end += 6;
+            gl.UseProgram(text ? text_.id : shapes2d_.id);
+            gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
+            ++drawCalls_;
+            start = end;
+        }
     }
     gl.BindVertexArray(0);
     gl.DepthMask(GL_TRUE);
