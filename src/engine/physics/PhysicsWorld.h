@@ -11,6 +11,16 @@
 //   colliders start touching and at least one has a rigid body, to both objects.
 //   Trigger events are delivered before contact events; no event reaches a component whose object was
 //   deactivated earlier in the same delivery.
+//
+// Details the rules above leave open:
+//   - Deliveries run in the order the colliders joined the world (a collider switched on again joins
+//     anew): exits, then enters, then stays, then contacts; within a pair, the earlier collider first.
+//   - Two colliders without a body that have never been moved by code are level geometry: they never
+//     meet each other (a pick-up volume resting on the ground raises nothing). Moving one by code
+//     makes it a moving collider for good.
+//   - Colliders of one body never meet each other.
+//   - A solid pair with a dynamic body starts touching within 5 mm and stays touching until Bullet
+//     drops its contact (2 cm apart), so a resting body reports its contact once.
 
 #include <memory>
 
