@@ -54,7 +54,7 @@ const BadContent kBadContent[] = {
     {"bad_override.json",
      "objects[0].set[\"MeshRenderer.color\"]: expected a colour [r, g, b] or [r, g, b, a], got \"red\""},
     {"override_missing_child.json", "objects[0].set[\"Lid/MeshRenderer.color\"]: the prefab has no child \"Lid\""},
-    {"self_prefab.json", "prefabs.Loop.children[0].prefab: prefab \"Loop\" contains itself"},
+    {"self_prefab.json", "prefabs.Loop.children[0].prefab: prefab \"Loop\" contains itself (instanced at objects[0])"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SimBadContent, ::testing::ValuesIn(kBadContent), [](const auto& info) {
@@ -121,8 +121,8 @@ TEST(SimSave, SetKeysReachTheStoreTheSaveAndTheDump) {
     auto dump = scratch("set_dump.json");
     std::filesystem::remove(save);
     std::ofstream(save) << R"({"wood": 12})";
-    auto r = runHoldout("sim --frames 3 --set day=3 --set gold=-2 --save '" + save.string() + "' --dump '" +
-                        dump.string() + "'");
+    auto r = runHoldout("sim --scene sim_scene.json --frames 3 --set day=3 --set gold=-2 --save '" + save.string() +
+                        "' --dump '" + dump.string() + "'");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(slurp(dump))["prefs"], nlohmann::json::parse(R"({"day": 3, "gold": -2, "wood": 12})"));
     EXPECT_EQ(nlohmann::json::parse(slurp(save)), nlohmann::json::parse(R"({"day": 3, "gold": -2, "wood": 12})"));
@@ -143,18 +143,26 @@ TEST(SimCity, RunsTwoSecondsAndDumpsTheScene) {
 }
 
 TEST(SimDeterminism, TheSameRunGivesTheSameDumpByteForByte) {
-    auto script = scratch("walk.txt");
-    std::ofstream(script) << "0.1 down 200 150\n0.2 move 260 240\n1.0 up\n1.2 tap 640 360\n";
-    std::string dumps[2];
-    for (int i = 0; i < 2; ++i) {
-        auto dump = scratch("det" + std::to_string(i) + ".json");
-        auto r = runHoldout("sim --seconds 1.5 --seed 7 --set day=2 --input '" + script.string() + "' --dump '" +
-                            dump.string() + "'");
-        ASSERT_EQ(r.code, 0) << r.err;
-        dumps[i] = slurp(dump);
+    // A falling body for the physics, and the built-in city for everything it grows into.
+    const std::pair<const char*, const char*> runs[] = {
+        {"--scene sim_scene.json", "0.1 down 200 150\n0.2 move 260 240\n1.0 up\n1.3 click Canvas/ItemBtn\n"},
+        {"", "0.1 down 200 150\n0.2 move 260 240\n1.0 up\n1.2 tap 640 360\n"},
+    };
+    for (auto [scene, text] : runs) {
+        SCOPED_TRACE(scene);
+        auto script = scratch("walk.txt");
+        std::ofstream(script) << text;
+        std::string dumps[2];
+        for (int i = 0; i < 2; ++i) {
+            auto dump = scratch("det" + std::to_string(i) + ".json");
+            auto r = runHoldout(std::string("sim ") + scene + " --seconds 1.5 --seed 7 --set day=2 --input '" +
+                                script.string() + "' --dump '" + dump.string() + "'");
+            ASSERT_EQ(r.code, 0) << r.err;
+            dumps[i] = slurp(dump);
+        }
+        EXPECT_FALSE(dumps[0].empty());
+        EXPECT_EQ(dumps[0], dumps[1]);
     }
-    EXPECT_FALSE(dumps[0].empty());
-    EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 TEST(SimInputScript, FaultsAreRefusedWithFileAndLineBeforeTheRun) {
@@ -162,13 +170,14 @@ TEST(SimInputScript, FaultsAreRefusedWithFileAndLineBeforeTheRun) {
     auto dump = scratch("never.json");
     std::filesystem::remove(dump);
     std::ofstream(script) << "# a walk\n0.5 down 10 10\n\n0.7 jump\n";
-    auto r = runHoldout("sim --frames 5 --input '" + script.string() + "' --dump '" + dump.string() + "'");
+    auto r = runHoldout("sim --scene sim_scene.json --frames 5 --input '" + script.string() + "' --dump '" +
+                        dump.string() + "'");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "holdout sim: " + script.string() + ":4: unknown event \"jump\" (down, move, up, tap or click)\n");
     EXPECT_FALSE(std::filesystem::exists(dump));
 
     std::ofstream(script) << "0.5 click Canvas/Nothing\n";
-    r = runHoldout("sim --frames 5 --input '" + script.string() + "'");
+    r = runHoldout("sim --scene sim_scene.json --frames 5 --input '" + script.string() + "'");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "holdout sim: " + script.string() + ":1: no object at \"Canvas/Nothing\"\n");
 }

@@ -286,7 +286,11 @@ private:
 
     Prefab prefab(const std::string& ref, const Where& w) {
         auto it = prefabs_.find(ref);
-        if (it != prefabs_.end()) return it->second;
+        if (it != prefabs_.end()) {
+            Prefab named = it->second;
+            named.where.via = " (instanced at " + (w.file == named.where.file ? w.path : w.file + ": " + w.path) + ")";
+            return named;
+        }
         fs::path file = contentPath(ref);
         if (!fs::exists(file)) refuse(w / "prefab", "no prefab named \"" + ref + "\" and no file " + file.string());
         return {&parsed(file), {file.string(), "", " (instanced at " + w.file + ": " + w.path + ")"}};
