@@ -220,5 +220,31 @@ TEST(ContentSession, ReloadByBuildIndex_BuildsTheSceneAgainAndSurvivesAFileGoneB
     session->runtime().frame(1.0f / 60);  // an empty scene runs on
 }
 
+TEST(ContentSession, ABadSceneListIsRefusedNamingItsPlace) {
+    auto dir = std::filesystem::temp_directory_path() / "holdout_content_list";
+    std::filesystem::create_directories(dir);
+    const std::string list = (dir / "scenes.json").string();
+    struct Case {
+        const char* text;
+        std::string error;
+    } cases[] = {
+        {R"({"scenes": []})", list + ": scenes: needs at least one scene"},
+        {R"({"scenes": ["city.json", 3]})", list + ": scenes[1]: expected a file name, got 3"},
+        {R"({"levels": ["city.json"]})", list + ": scenes: expected a list of scene files"},
+        {R"({"scenes": ["city.json"],})", list + ": line 1, column 26: syntax error while parsing object key - "
+                                                 "unexpected '}'; expected string literal"},
+        {R"({"scenes": ["missing.json"]})", (dir / "missing.json").string() + ": cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(dir / "scenes.json") << c.text;
+        SessionOptions o;
+        o.contentDir = dir.string();
+        std::string error;
+        EXPECT_EQ(openSession(o, &error), nullptr);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace holdout
