@@ -18,6 +18,9 @@ namespace holdout::frontend {
     X(void, BlendFuncSeparate, (GLenum sc, GLenum dc, GLenum sa, GLenum da))                             \
     X(void, DepthMask, (GLboolean flag))                                                                 \
     X(void, DepthFunc, (GLenum func))                                                                    \
+    X(void, ClearStencil, (GLint s))                                                                     \
+    X(void, StencilFunc, (GLenum func, GLint ref, GLuint mask))                                          \
+    X(void, StencilOp, (GLenum fail, GLenum zfail, GLenum zpass))                                        \
     X(void, CullFace, (GLenum mode))                                                                     \
     X(void, FrontFace, (GLenum mode))                                                                    \
     X(void, PixelStorei, (GLenum pname, GLint param))                                                    \

@@ -30,6 +30,7 @@ uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_eye;
 uniform vec3 u_eyeForward;
+uniform float u_flatten;  // 1: laid on the ground along the light, as a shadow
 out vec4 v_color;
 out vec3 v_shade;  // height above the ground, depth from the eye, how much the face is a wall
 vec3 qrot(vec4 q, vec3 v) {
@@ -57,6 +58,12 @@ void main() {
     vec3 light = u_lightColor * (mix(0.38, 0.62, sky) + 0.6 * diffuse);
     v_color = vec4(i_color.rgb * light, i_color.a);
     v_shade = vec3(w.y, dot(w - u_eye, u_eyeForward), 1.0 - abs(n.y));
+    if (u_flatten > 0.5) {
+        // A low sun's shadows are kept short; lifted towards the eye like the soft spots.
+        w += u_lightDir * (max(w.y, 0.0) / max(-u_lightDir.y, 0.4));
+        w.y = 0.02;
+        w += normalize(u_eye - w) * 0.3;
+    }
     gl_Position = u_viewProj * vec4(w, 1.0);
 }
 )";
@@ -71,6 +78,14 @@ void main() {
     float ao = mix(1.0, mix(0.62, 1.0, clamp(v_shade.x / 1.6, 0.0, 1.0)), v_shade.z);
     float fog = clamp((v_shade.y - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
     o_color = vec4(mix(v_color.rgb * ao, u_fogColor, fog * fog), v_color.a);
+}
+)";
+
+const char* kShadowFs = R"(
+uniform float u_alpha;
+out vec4 o_color;
+void main() {
+    o_color = vec4(0.0, 0.0, 0.0, u_alpha);
 }
 )";
 
@@ -258,6 +273,8 @@ bool Renderer::buildProgram(Program& p, const char* vs, const char* fs, const ch
     p.fogRange = gl.GetUniformLocation(p.id, "u_fogRange");
     p.font = gl.GetUniformLocation(p.id, "u_font");
     p.lift = gl.GetUniformLocation(p.id, "u_lift");
+    p.flatten = gl.GetUniformLocation(p.id, "u_flatten");
+    p.alpha = gl.GetUniformLocation(p.id, "u_alpha");
     return true;
 }
 
@@ -275,6 +292,7 @@ bool Renderer::init(Gl& gl, const Font& font, std::string* error) {
     static const char* const unlitAttrs[] = {"a_pos", "a_color", "a_uv", "a_soft", nullptr};
     static const char* const hudAttrs[] = {"a_pos", "a_local", "a_half", "a_color", "a_shape", nullptr};
     if (!buildProgram(lit_, kLitVs, kLitFs, litAttrs, error) ||
+        !buildProgram(shadow_, kLitVs, kShadowFs, litAttrs, error) ||
         !buildProgram(unlit_, kUnlitVs, kUnlitFs, unlitAttrs, error) ||
         !buildProgram(shapes2d_, kHudVs, kShapeFs, hudAttrs, error) ||
         !buildProgram(text_, kHudVs, kTextFs, hudAttrs, error))
@@ -370,7 +388,7 @@ Renderer::~Renderer() {
     gl.DeleteBuffers(1, &hudBuffer_);
     gl.DeleteVertexArrays(1, &hudVao_);
     gl.DeleteTextures(1, &fontTexture_);
-    for (Program* p : {&lit_, &unlit_, &shapes2d_, &text_})
+    for (Program* p : {&lit_, &shadow_, &unlit_, &shapes2d_, &text_})
         if (p->id) gl.DeleteProgram(p->id);
 }
 
@@ -384,7 +402,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
                     cam.background.b * std::min(lc.b, 1.0f), 1};
     gl.ClearColor(fog.r, fog.g, fog.b, 1);
     gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.ClearStencil(0);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     // ---- the shapes
     gl.Enable(GL_DEPTH_TEST);
@@ -403,12 +422,13 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     gl.Uniform3f(lit_.fogColor, fog.r, fog.g, fog.b);
     const float fogEnd = std::min(cam.farClip, 160.0f);
     gl.Uniform2f(lit_.fogRange, fogEnd * 0.45f, fogEnd);
-    auto drawShapes = [&](const std::vector<MeshInstance>(&sets)[static_cast<int>(Shape::Count)]) {
+    auto drawShapes = [&](const std::vector<MeshInstance>(&sets)[static_cast<int>(Shape::Count)],
+                          const Program& prog) {
         for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
             const auto& inst = sets[s];
             if (inst.empty()) continue;
             const ShapeMesh& m = shapes_[s];
-            gl.Uniform1f(lit_.capsule, static_cast<Shape>(s) == Shape::Capsule ? 1.0f : 0.0f);
+            gl.Uniform1f(prog.capsule, static_cast<Shape>(s) == Shape::Capsule ? 1.0f : 0.0f);
             gl.BindVertexArray(m.vao);
             gl.BindBuffer(GL_ARRAY_BUFFER, m.instances);
             gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data(),
@@ -418,7 +438,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
             ++drawCalls_;
         }
     };
-    drawShapes(list.opaque);
+    drawShapes(list.opaque, lit_);
 
     // ---- soft shadows, see-through shapes, effects: blended over the shapes, not hiding each other
     gl.Enable(GL_BLEND);
@@ -439,9 +459,24 @@ void Renderer::draw(const DrawList& list, int width, int height) {
         ++drawCalls_;
     };
     drawWorld(list.shadows, 0.35f);
+    // Shadows of what stands still: each pixel darkened once, however many shapes fall on it.
+    const float sun = std::clamp(0.3f * lc.r + 0.59f * lc.g + 0.11f * lc.b, 0.0f, 1.0f);
+    if (list.lightDirection.y < -0.05f && sun > 0.05f) {
+        gl.UseProgram(shadow_.id);
+        gl.UniformMatrix4fv(shadow_.viewProj, 1, GL_FALSE, list.viewProjection.m);
+        gl.Uniform3f(shadow_.lightDir, list.lightDirection.x, list.lightDirection.y, list.lightDirection.z);
+        gl.Uniform3f(shadow_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
+        gl.Uniform1f(shadow_.flatten, 1);
+        gl.Uniform1f(shadow_.alpha, 0.3f * sun);
+        gl.Enable(GL_STENCIL_TEST);
+        gl.StencilFunc(GL_EQUAL, 0, 0xFF);
+        gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        drawShapes(list.casters, shadow_);
+        gl.Disable(GL_STENCIL_TEST);
+    }
     gl.Enable(GL_CULL_FACE);
     gl.UseProgram(lit_.id);
-    drawShapes(list.transparent);
+    drawShapes(list.transparent, lit_);
     gl.Disable(GL_CULL_FACE);
     drawWorld(list.effects, 0.0f);
 

@@ -24,6 +24,7 @@ namespace holdout::frontend {
 void DrawList::clear() {
     for (auto& v : opaque) v.clear();
     for (auto& v : transparent) v.clear();
+    for (auto& v : casters) v.clear();
     shadows.clear();
     effects.clear();
     hud.clear();
@@ -189,7 +190,10 @@ private:
         } else if (const Rigidbody* rb = m.getComponentInParent<Rigidbody>()) {
             owner = &rb->gameObject();
         }
-        if (!owner) return;
+        if (!owner) {
+            if (c.a >= 0.99f && shape != static_cast<size_t>(Shape::Plane)) out_.casters[shape].push_back(inst);
+            return;
+        }
         Vec3 half = p.rotation * Vec3{s.x * 0.5f, 0, s.z * 0.5f};
         const float radius = std::max({std::fabs(half.x), std::fabs(half.z), std::fabs(s.x) * 0.5f,
                                        std::fabs(s.z) * 0.5f});

@@ -65,6 +65,8 @@ struct DrawList {
     Mat4 viewProjection;
     std::vector<MeshInstance> opaque[static_cast<int>(Shape::Count)];
     std::vector<MeshInstance> transparent[static_cast<int>(Shape::Count)];
+    // What stands still and casts a shadow: laid flat on the ground along the light.
+    std::vector<MeshInstance> casters[static_cast<int>(Shape::Count)];
     std::vector<WorldVertex> shadows;  // triangles
     std::vector<WorldVertex> effects;  // triangles: particles and lines
     std::vector<HudVertex> hud;        // triangles, in drawing order
