@@ -1,5 +1,5 @@
-// The first night on the built-in city, with the player standing still: the day ends, the wave
-// comes, the player falls and the city loads again with the progress kept.
+// The first night on the built-in city: the day ends, the wave comes, the player falls and the city
+// loads again with the progress kept and the player's hit points back to the content's.
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,17 @@ Player& player(Session& s) {
     return *o->getComponent<Player>();
 }
 
-TEST(CityNight, AStandingPlayerMeetsTheFirstWaveAndTheCityReloadsWithTheDayKept) {
+TEST(CityNight, TheFirstWaveComesAndTheFallenPlayersCityReloadsWithTheDayKept) {
     SessionOptions options;
     options.sets = {{"tut", 6}};
     std::string error;
     auto session = openSession(options, &error);
     ASSERT_TRUE(session) << error;
     Runtime& rt = session->runtime();
+    // A player this frail falls at the first blow, whatever the gun holder manages to shoot first.
+    health& hp = *player(*session).getComponent<health>();
+    const int contentHP = hp.HP;
+    hp.HP = 1;
 
     for (int i = 0; i < 40 * 60; ++i) rt.frame(kDt);
     EXPECT_EQ(session->store().get("day"), 1);
@@ -43,7 +47,6 @@ TEST(CityNight, AStandingPlayerMeetsTheFirstWaveAndTheCityReloadsWithTheDayKept)
     EXPECT_LE(p.wavezombieNuml, 12);
     EXPECT_EQ(activeZombies(session->scene()), p.wavezombieNuml);
 
-    // Nothing fights back yet: the night ends with the player's death and a reload.
     const int loaded = rt.scenesLoaded();
     bool died = false;
     for (int i = 0; i < 120 * 60 && rt.scenesLoaded() == loaded; ++i) {
@@ -56,7 +59,8 @@ TEST(CityNight, AStandingPlayerMeetsTheFirstWaveAndTheCityReloadsWithTheDayKept)
     Player& again = player(*session);
     EXPECT_FALSE(again.dead);
     EXPECT_FALSE(again.checkwave);
-    EXPECT_EQ(again.getComponent<health>()->HP, again.getComponent<health>()->fhp);
+    EXPECT_EQ(again.getComponent<health>()->HP, contentHP);
+    EXPECT_GT(contentHP, 1);
     EXPECT_EQ(session->store().get("day"), 1);
     EXPECT_EQ(session->store().get("tut"), 6);
     EXPECT_EQ(activeZombies(session->scene()), 0);
