@@ -40,7 +40,7 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
     PointerInput pointer(runtime.input());
     DrawList list;
     Overlay overlay;
-    bool showStats = false;
+    bool showStats = options.showStats;
     double gameTime = 0, wall = 0;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -55,6 +55,11 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
         if (ev.toggleStats) showStats = !showStats;
 
         const WindowGeometry g = window.geometry();
+        if (g.drawableWidth <= 0 || g.drawableHeight <= 0) {  // minimised: nothing to draw, the game waits
+            SDL_Delay(50);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         runtime.setScreenSize({static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)});
         runtime.frame(dt);
         gameTime += dt;

@@ -17,6 +17,7 @@ struct LoopOptions {
     double quitAfter = -1;   // seconds of game time; < 0 runs until the window is closed
     std::string notice;      // shown across the top for a while (a save file moved aside, ...)
     float maxFrameTime = 0.1f;  // a longer stall is played as this much time
+    bool showStats = false;     // the frame-time readout from the start (F3 toggles it)
 };
 
 // Runs until the window closes or `quitAfter` has passed. Returns 0, or 1 with `error` set when the

@@ -296,8 +296,13 @@ private:
     }
 
     // One element drawn with its centre and half size in pixels and `k` pixels per reference pixel.
-    void drawElement(const Component& c, Vec2 centre, Vec2 half, float angle, float k) {
+    // Pass 0 draws the shapes, pass 1 the words, so that an object's text lies on its own image.
+    void drawElement(const Component& c, Vec2 centre, Vec2 half, float angle, float k, int pass) {
         auto& hud = out_.hud;
+        if (pass == 1) {
+            drawWords(c, centre, half, k);
+            return;
+        }
         if (const Image* im = as<Image>(c)) {
             if (!im->enabled()) return;
             Color col = im->color;
@@ -312,18 +317,27 @@ private:
             addQuad(hud, centre, half, angle, s->fillColor, HudKind::RoundRect, HudFill::Horizontal,
                     s->normalizedValue());
         } else if (const Button* b = as<Button>(c)) {
-            if (!b->enabled()) return;
-            Color bg = b->color;
-            if (!b->gameObject().getComponent<Image>()) {
-                if (b->pressed()) bg = mul(bg, b->pressedColor);
-                if (!b->interactable) bg = {bg.r * 0.6f, bg.g * 0.6f, bg.b * 0.6f, bg.a};
-                addQuad(hud, centre, half, angle, bg, HudKind::RoundRect);
-            }
-            if (!b->label.empty()) {
-                const Color ink = luminance(bg) > 0.6f ? Color{0.1f, 0.1f, 0.12f, 1} : Color::white();
-                addText(hud, font_, b->label, b->fontSize * k, true, ink, "center", centre.x - half.x,
-                        centre.y - half.y, centre.x + half.x, centre.y + half.y);
-            }
+            if (!b->enabled() || b->gameObject().getComponent<Image>()) return;
+            addQuad(hud, centre, half, angle, buttonColor(*b), HudKind::RoundRect);
+        }
+    }
+
+    static Color buttonColor(const Button& b) {
+        Color bg = b.color;
+        if (b.pressed()) bg = mul(bg, b.pressedColor);
+        if (!b.interactable) bg = {bg.r * 0.6f, bg.g * 0.6f, bg.b * 0.6f, bg.a};
+        return bg;
+    }
+
+    void drawWords(const Component& c, Vec2 centre, Vec2 half, float k) {
+        auto& hud = out_.hud;
+        if (const Button* b = as<Button>(c)) {
+            if (!b->enabled() || b->label.empty()) return;
+            const Image* im = b->gameObject().getComponent<Image>();
+            const Color bg = im ? im->color : buttonColor(*b);
+            const Color ink = luminance(bg) > 0.6f ? Color{0.1f, 0.1f, 0.12f, 1} : Color::white();
+            addText(hud, font_, b->label, b->fontSize * k, true, ink, "center", centre.x - half.x, centre.y - half.y,
+                    centre.x + half.x, centre.y + half.y);
         } else if (const Text* t = as<Text>(c)) {
             if (!t->enabled() || t->text.empty()) return;
             addText(hud, font_, t->text, t->fontSize * k, t->bold, t->color, t->align, centre.x - half.x,
@@ -333,15 +347,16 @@ private:
 
     void drawScreenTree(const GameObject& o) {
         if (!o.activeSelf()) return;
-        for (const auto& comp : o.components()) {
-            const auto* e = dynamic_cast<const UIElement*>(comp.get());
-            if (!e) continue;
-            Vec2 lo, hi;
-            e->screenRect(&lo, &hi);
-            const float k = std::fabs(o.lossyScale().y);
-            drawElement(*e, {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, {(hi.x - lo.x) / 2, (hi.y - lo.y) / 2},
-                        angleOf(o), k);
-        }
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& comp : o.components()) {
+                const auto* e = dynamic_cast<const UIElement*>(comp.get());
+                if (!e) continue;
+                Vec2 lo, hi;
+                e->screenRect(&lo, &hi);
+                const float k = std::fabs(o.lossyScale().y);
+                drawElement(*e, {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, {(hi.x - lo.x) / 2, (hi.y - lo.y) / 2},
+                            angleOf(o), k, pass);
+            }
         for (const GameObject* ch : o.children()) drawScreenTree(*ch);
     }
 
@@ -364,24 +379,27 @@ private:
     void drawWorldTree(const Canvas& canvas, const GameObject& o) {
         if (!o.activeSelf()) return;
         const GameObject& co = canvas.gameObject();
-        for (const auto& comp : o.components()) {
-            const auto* e = dynamic_cast<const UIElement*>(comp.get());
-            if (!e) continue;
-            const Vec3 local = &o == &co ? Vec3{} : co.inverseTransformPoint(o.position());
-            const Vec3 cs = co.lossyScale(), es = o.lossyScale();
-            auto rel = [](float a, float b) { return b == 0 ? 0.0f : std::fabs(a / b); };
-            const float ws = canvas.worldScale;
-            const Vec3 anchor = co.position() + camRight_ * (local.x * ws) + camUp_ * (local.y * ws);
-            float clip[4];
-            out_.viewProjection.transform(anchor, clip);
-            if (clip[3] <= out_.camera.nearClip) continue;
-            const Vec2 centre{(clip[0] / clip[3] * 0.5f + 0.5f) * screen_.x, (clip[1] / clip[3] * 0.5f + 0.5f) * screen_.y};
+        const Vec3 local = &o == &co ? Vec3{} : co.inverseTransformPoint(o.position());
+        const Vec3 cs = co.lossyScale(), es = o.lossyScale();
+        auto rel = [](float a, float b) { return b == 0 ? 0.0f : std::fabs(a / b); };
+        const float ws = canvas.worldScale;
+        const Vec3 anchor = co.position() + camRight_ * (local.x * ws) + camUp_ * (local.y * ws);
+        float clip[4];
+        out_.viewProjection.transform(anchor, clip);
+        if (clip[3] > out_.camera.nearClip) {
+            const Vec2 centre{(clip[0] / clip[3] * 0.5f + 0.5f) * screen_.x,
+                              (clip[1] / clip[3] * 0.5f + 0.5f) * screen_.y};
             const float k = ws * projScale_ * 0.5f * screen_.y / clip[3];
-            const Vec2 half{e->size.x * rel(es.x, cs.x) * k * 0.5f, e->size.y * rel(es.y, cs.y) * k * 0.5f};
-            if (centre.x + half.x < 0 || centre.x - half.x > screen_.x || centre.y + half.y < 0 ||
-                centre.y - half.y > screen_.y)
-                continue;
-            drawElement(*e, centre, half, 0, k * rel(es.y, cs.y));
+            for (int pass = 0; pass < 2; ++pass)
+                for (const auto& comp : o.components()) {
+                    const auto* e = dynamic_cast<const UIElement*>(comp.get());
+                    if (!e) continue;
+                    const Vec2 half{e->size.x * rel(es.x, cs.x) * k * 0.5f, e->size.y * rel(es.y, cs.y) * k * 0.5f};
+                    if (centre.x + half.x < 0 || centre.x - half.x > screen_.x || centre.y + half.y < 0 ||
+                        centre.y - half.y > screen_.y)
+                        continue;
+                    drawElement(*e, centre, half, 0, k * rel(es.y, cs.y), pass);
+                }
         }
         for (const GameObject* ch : o.children()) drawWorldTree(canvas, *ch);
     }
