@@ -142,6 +142,24 @@ TEST(SimCity, RunsTwoSecondsAndDumpsTheScene) {
     EXPECT_TRUE(camera);
 }
 
+TEST(SimExample, TheDocumentedSceneLoadsWithItsPrefabOverrides) {
+    auto dump = scratch("example.json");
+    auto r = runHoldout("sim --scene example.json --frames 1 --dump '" + dump.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    int zombies = 0;
+    auto d = nlohmann::json::parse(slurp(dump));
+    for (auto& o : d["objects"]) {
+        if (o["tag"] != "zombie") continue;
+        ++zombies;
+        EXPECT_EQ(o["components"]["Zombie"]["HP"], 8);
+        EXPECT_EQ(o["components"]["Zombie"]["player"], "Player");
+        if (o["path"] == "Group/Zombie[14]") {
+            EXPECT_EQ(o["position"], nlohmann::json::parse("[6, 0, 23]"));
+        }
+    }
+    EXPECT_EQ(zombies, 15);
+}
+
 TEST(SimDeterminism, TheSameRunGivesTheSameDumpByteForByte) {
     // A falling body for the physics, and the built-in city for everything it grows into.
     const std::pair<const char*, const char*> runs[] = {
