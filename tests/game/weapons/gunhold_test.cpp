@@ -206,7 +206,7 @@ TEST(GunHoldFlame, BurnsOneHitPointAboutEveryThreeTenthsOfASecondOnOneUnit) {
     s.f.simulate(0.3);
     ASSERT_TRUE(s.flame->isPlaying());
     s.f.simulate(3.2);
-    // 3.2 s of flame at one tick per 19 frames (the first frame past 0.3 s).
+    // 3.2 s of flame, a tick on the first frame past each 0.3 s.
     EXPECT_EQ(100 - z.HP, 10);
     EXPECT_EQ(s.stored("assaultAmmo"), 19);
 
