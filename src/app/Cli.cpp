@@ -36,6 +36,16 @@ bool parseSize(const std::string& s, int& w, int& h) {
            w <= 16384 && h <= 16384;
 }
 
+// CLI11's own NonNegativeNumber prints the whole range of a double in its message.
+const CLI::Validator kNonNegative(
+    [](std::string& s) {
+        double v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size() || !(v >= 0)) return "expected a number at or above 0, got " + s;
+        return std::string();
+    },
+    "NUMBER>=0");
+
 int badArgument(const std::string& command, const std::string& reason) {
     std::cerr << "holdout " << command << ": " << reason << "\n";
     return 2;
@@ -72,7 +82,7 @@ int runCli(int argc, char** argv) {
     playCmd->add_flag("--fullscreen", play.fullscreen, "fill the screen");
     auto* shot = playCmd->add_option("--screenshot", play.screenshot, "write a PNG after --quit-after seconds");
     auto* quit = playCmd->add_option("--quit-after", play.quitAfter, "quit after this many seconds of game time")
-                     ->check(CLI::NonNegativeNumber);
+                     ->check(kNonNegative);
     shot->needs(quit);
 
     SimOptions sim;
@@ -84,8 +94,8 @@ int runCli(int argc, char** argv) {
                                            "(default: a fresh in-memory store)");
     simCmd->add_option("--seed", sim.seed, "seed of the random numbers (default 1)");
     auto* seconds = simCmd->add_option("--seconds", sim.seconds, "seconds of game time to run (default 10)")
-                        ->check(CLI::NonNegativeNumber);
-    auto* frames = simCmd->add_option("--frames", sim.frames, "frames to run")->check(CLI::NonNegativeNumber);
+                        ->check(kNonNegative);
+    auto* frames = simCmd->add_option("--frames", sim.frames, "frames to run")->check(kNonNegative);
     seconds->excludes(frames);
     simCmd->add_option("--dt", sim.dt, "frame time in seconds (default 1/60)")->check(CLI::Range(1e-4, 1.0));
     simCmd->add_option("--screen", screen, "screen size WxH in pixels (default 1280x720)");

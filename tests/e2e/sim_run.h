@@ -2,6 +2,7 @@
 // Runs the built `holdout` executable and captures its exit code, stdout and stderr.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +31,7 @@ inline Run runHoldout(const std::string& args, const std::filesystem::path& cwd 
     std::filesystem::create_directories(dir);
     auto out = dir / ("out" + std::to_string(serial));
     auto err = dir / ("err" + std::to_string(serial++));
-    std::string cmd = "cd '" + cwd.string() + "' && ASAN_OPTIONS=detect_leaks=0 '" HOLDOUT_BINARY "' " + args + " >'" +
+    std::string cmd = "cd '" + cwd.string() + "' && '" HOLDOUT_BINARY "' " + args + " >'" +
                       out.string() + "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     Run r;
