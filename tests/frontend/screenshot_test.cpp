@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include "app/Game.h"
 #include "engine/scene/Scene.h"
@@ -51,7 +52,7 @@ class FrontendScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("holdout_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ("holdout_shot_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
