@@ -182,10 +182,10 @@ private:
 
     fs::path contentPath(std::string_view relative) const {
         fs::path rel(relative);
-        if (rel.is_absolute()) return rel;
-        fs::path inContent = options_.contentDir / rel;
+        if (rel.is_absolute()) return rel.lexically_normal();
+        fs::path inContent = (options_.contentDir / rel).lexically_normal();
         if (options_.contentDir.empty() || fs::exists(inContent)) return inContent;
-        fs::path beside = file_.parent_path() / rel;
+        fs::path beside = (file_.parent_path() / rel).lexically_normal();
         return fs::exists(beside) ? beside : inContent;
     }
 
@@ -239,7 +239,9 @@ private:
         onlyKeys(e, w, {"prefab", "name", "tag", "active", "position", "rotation", "scale", "count", "grid", "set"});
         std::string ref = text(e["prefab"], w / "prefab");
         Prefab p = prefab(ref, w);
-        if (std::find(instancing_.begin(), instancing_.end(), ref) != instancing_.end())
+        // Known by where the template is written, however the path to it is spelt.
+        const std::string identity = p.where.file + ":" + p.where.path;
+        if (std::find(instancing_.begin(), instancing_.end(), identity) != instancing_.end())
             refuse(w / "prefab", "prefab \"" + ref + "\" contains itself");
         int count = 1;
         if (e.contains("count")) {
@@ -260,7 +262,7 @@ private:
         const std::string defaultName = ref.find('/') == std::string::npos && ref.find('.') == std::string::npos
                                             ? ref
                                             : fs::path(ref).stem().string();
-        instancing_.push_back(ref);
+        instancing_.push_back(identity);
         for (int i = 0; i < count; ++i) {
             if (!p.def->is_object()) expected(p.where, "an object", *p.def);
             GameObject* made = nullptr;
