@@ -78,6 +78,10 @@ TEST(SimBadContentMore, FaultsInOtherFiles_NameThatFileAndWhereItCameIn) {
     EXPECT_NE(r.err.find("bad/bad_controller.json: objects[0].components[0] (Animator).controller: anim/none.json"),
               std::string::npos)
         << r.err;
+    r = runHoldout("sim --frames 1 --scene bad/self_file.json");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "holdout sim: bad/self_file_part.json: children[0].prefab: prefab \"./self_file_part.json\" "
+                     "contains itself (instanced at bad/self_file.json: objects[0])\n");
     r = runHoldout("sim --frames 1 --scene bad/no_such_scene.json");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "holdout sim: bad/no_such_scene.json: cannot be read\n");
