@@ -49,6 +49,11 @@ int runSim(const SimOptions& options) {
         player.feed(gameTime, runtime);
         runtime.frame(options.dt);
         gameTime += options.dt;
+        // A scene file changed under a running game (a reload by build index) ends the run.
+        if (!session->loadError().empty()) {
+            std::cerr << "holdout sim: " << session->loadError() << "\n";
+            return 2;
+        }
     }
     session->store().flush();
 
