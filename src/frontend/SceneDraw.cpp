@@ -345,19 +345,46 @@ private:
         }
     }
 
+    // The shown motion of an animated user interface object (a gauge's shake) moves, scales and turns
+    // it and everything under it about its centre.
+    struct Motion2D {
+        Vec2 centre, offset, scale{1, 1};
+        float angle = 0;
+        void apply(Vec2& c, Vec2& half, float& a) const {
+            const Vec2 d{(c.x - centre.x) * scale.x, (c.y - centre.y) * scale.y};
+            const float cs = std::cos(angle), sn = std::sin(angle);
+            c = {centre.x + offset.x + d.x * cs - d.y * sn, centre.y + offset.y + d.x * sn + d.y * cs};
+            half = {half.x * std::fabs(scale.x), half.y * std::fabs(scale.y)};
+            a += angle;
+        }
+    };
+
     void drawScreenTree(const GameObject& o) {
         if (!o.activeSelf()) return;
+        const size_t mark = motions2d_.size();
+        if (const Animator* an = o.getComponent<Animator>(); an && an->isActiveAndEnabled()) {
+            const MotionPose m = an->motionPose();
+            const Vec3 p = o.position(), s = o.lossyScale();
+            const Vec3 r = m.rotation.right();
+            motions2d_.push_back({{p.x, p.y}, {m.offset.x * s.x, m.offset.y * s.y}, {m.scale.x, m.scale.y},
+                                  std::atan2(r.y, r.x)});
+        }
         for (int pass = 0; pass < 2; ++pass)
             for (const auto& comp : o.components()) {
                 const auto* e = dynamic_cast<const UIElement*>(comp.get());
                 if (!e) continue;
                 Vec2 lo, hi;
                 e->screenRect(&lo, &hi);
-                const float k = std::fabs(o.lossyScale().y);
-                drawElement(*e, {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, {(hi.x - lo.x) / 2, (hi.y - lo.y) / 2},
-                            angleOf(o), k, pass);
+                Vec2 centre{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, half{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2};
+                float angle = angleOf(o), k = std::fabs(o.lossyScale().y);
+                for (size_t i = motions2d_.size(); i-- > 0;) {
+                    motions2d_[i].apply(centre, half, angle);
+                    k *= std::fabs(motions2d_[i].scale.y);
+                }
+                drawElement(*e, centre, half, angle, k, pass);
             }
         for (const GameObject* ch : o.children()) drawScreenTree(*ch);
+        motions2d_.resize(mark);
     }
 
     // World canvases face the camera: an element's place in its canvas (reference pixels) becomes an
@@ -448,6 +475,7 @@ private:
     float projScale_ = 1;
     Vec3 camRight_, camUp_, camForward_;
     std::vector<std::pair<const GameObject*, Quat>> swings_;
+    std::vector<Motion2D> motions2d_;
     std::vector<const Canvas*> screenCanvases_, worldCanvases_;
     std::vector<Blob> blobs_;
 };

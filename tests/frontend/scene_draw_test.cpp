@@ -157,6 +157,38 @@ TEST_F(FrontendSceneDraw, UserInterfaceOfScreenAndWorldCanvases) {
     EXPECT_EQ(d.hud.size(), 7u * 6) << "nothing of the hidden image";
 }
 
+TEST_F(FrontendSceneDraw, UserInterfaceShowsTheAnimationsMotionAboutTheAnimatedObject) {
+    auto& canvas = f.object("Canvas");
+    canvas.addComponent<Canvas>();
+    auto& gauge = f.object("Gauge", &canvas);
+    gauge.setLocalPosition({640, 360, 0});
+    auto& an = gauge.addComponent<Animator>();
+    std::string error;
+    auto controller = AnimatorController::parse(
+        R"({"layers": [{"name": "Base", "entry": "turn",
+            "states": {"turn": {"duration": 0.2, "motion": {"tilt": [0, 0, 90]}}}}]})",
+        error);
+    ASSERT_TRUE(controller) << error;
+    an.setController(controller);
+    auto& bar = f.object("Bar", &gauge);  // 50 px right of the gauge's centre, turned with it
+    bar.setLocalPosition({50, 0, 0});
+    bar.addComponent<Image>().size = {200, 20, 0};
+    f.begin();
+    f.simulate(0.5);
+
+    const DrawList& d = draw();
+    ASSERT_EQ(d.hud.size(), 6u);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const HudVertex& v : d.hud) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    // A quarter turn counter-clockwise: the bar stands upright above the gauge's centre.
+    EXPECT_NEAR(x0, 630, 0.1f);
+    EXPECT_NEAR(x1, 650, 0.1f);
+    EXPECT_NEAR(y0, 310, 0.1f);
+    EXPECT_NEAR(y1, 510, 0.1f);
+}
+
 }  // namespace
 }  // namespace holdout::frontend
 
