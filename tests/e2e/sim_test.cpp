@@ -15,7 +15,8 @@ using test::runHoldout;
 using test::slurp;
 
 std::filesystem::path scratch(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / "holdout_sim_test";
+    // Per process: other builds may run these tests at the same time.
+    auto dir = std::filesystem::temp_directory_path() / ("holdout_sim_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir / name;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "app/Game.h"
 #include "engine/content/Dump.h"
@@ -63,6 +64,11 @@ HOLDOUT_REGISTER(ContentProbe) {
 namespace {
 
 const std::filesystem::path kFixtures = HOLDOUT_FIXTURES_DIR "/content";
+
+// Per process: other builds may run these tests at the same time.
+std::filesystem::path scratchDir(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+}
 
 class ContentLoad : public ::testing::Test {
 protected:
@@ -173,7 +179,7 @@ TEST_F(ContentLoad, Dump_WritesWorldPoseLocalScaleAndFieldsAsPaths) {
 }
 
 TEST(ContentSession, RefusedContent_RunsNothingAndWritesNoSave) {
-    auto dir = std::filesystem::temp_directory_path() / "holdout_content_session";
+    auto dir = scratchDir("holdout_content_session");
     std::filesystem::create_directories(dir);
     // A sound object first, then a dangling reference: the first one must not wake.
     std::ofstream(dir / "scene.json") << R"({"objects": [
@@ -194,7 +200,7 @@ TEST(ContentSession, RefusedContent_RunsNothingAndWritesNoSave) {
 }
 
 TEST(ContentSession, ReloadByBuildIndex_BuildsTheSceneAgainAndSurvivesAFileGoneBad) {
-    auto dir = std::filesystem::temp_directory_path() / "holdout_content_reload";
+    auto dir = scratchDir("holdout_content_reload");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "scene.json") << R"({"objects": [{"name": "A", "components": [{"type": "ContentProbe"}]}]})";
     SessionOptions o;
@@ -221,7 +227,7 @@ TEST(ContentSession, ReloadByBuildIndex_BuildsTheSceneAgainAndSurvivesAFileGoneB
 }
 
 TEST(ContentSession, ABadSceneListIsRefusedNamingItsPlace) {
-    auto dir = std::filesystem::temp_directory_path() / "holdout_content_list";
+    auto dir = scratchDir("holdout_content_list");
     std::filesystem::create_directories(dir);
     const std::string list = (dir / "scenes.json").string();
     struct Case {
