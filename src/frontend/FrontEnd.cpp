@@ -99,7 +99,8 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
         dt = playedFrameTime(measured, options.maxFrameTime);
         statAccum += measured;
         statWorst = std::max(statWorst, measured);
-        if (++statFrames, statAccum >= 0.5) {
+        ++statFrames;
+        if (statAccum >= 0.5) {
             statShown = statAccum / statFrames;
             statWorstShown = statWorst;
             statAccum = statWorst = 0;

@@ -38,7 +38,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Failure* fail
     // A touch is a touch here, not also a mouse click, and a mouse is not a touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (!videoInitialised) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(Failure::NoDisplay, sdlError());
         videoInitialised = true;
