@@ -247,6 +247,10 @@ void GunHold::meleeFallback(Zombie& target) {
 }
 
 void GunHold::engage(Zombie& target, int32_t gun, Kind kind, int32_t ammo) {
+    // The last engagement's gun, still out while it waited to be put away, goes away if another
+    // gun has been selected since: nothing else would ever put it away.
+    if (gonholding && engagedGun != gun)
+        if (GameObject* previous = gunAt(engagedGun)) previous->setActive(false);
     engagedGun = gun;
     engagedKind_ = kind;
     GameObject& g = *gunAt(gun);

@@ -99,6 +99,28 @@ TEST(GunHoldDraw, FirstShotWaitsForTheDraw_AndAGunStillOutFiresAtOnce) {
     EXPECT_TRUE(s.gun.gonholding);
 }
 
+// A pickup selected another gun while the last one waited to be put away.
+TEST(GunHoldDraw, ANewEngagementWithAnotherGunPutsTheWaitingOneAway) {
+    WeaponScene s;
+    s.load(kPistol, 100, 100, 0);
+    Zombie& first = s.addZombie(kAhead);
+    Zombie& second = s.addZombie(kFar);
+    s.begin();
+    s.stepUntilTargeted();
+    s.f.simulate(0.5);
+    killZombie(first);
+    s.f.step();
+    ASSERT_TRUE(s.shown(kPistol));
+    s.f.store.set("curGun", kAssault);
+    second.gameObject().setPosition({2, 0, 3});
+    s.f.simulate(1.0);
+    EXPECT_EQ(s.gun.zombie, &second);
+    EXPECT_TRUE(s.shown(kAssault));
+    EXPECT_TRUE(s.firing(kAssault));
+    EXPECT_FALSE(s.shown(kPistol));
+    EXPECT_FALSE(s.firing(kPistol));
+}
+
 TEST(GunHoldLean, LeansTheCameraOnlyBeyondFiveMetresToASide) {
     const struct {
         float dx;
