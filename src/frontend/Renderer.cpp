@@ -478,7 +478,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     gl.UseProgram(lit_.id);
     drawShapes(list.transparent, lit_);
     gl.Disable(GL_CULL_FACE);
-    drawWorld(list.effects, 0.0f);
+    drawWorld(list.effects, 0.25f);  // a path along the ground shows over kerbs too
 
     // ---- the user interface
     gl.Disable(GL_DEPTH_TEST);

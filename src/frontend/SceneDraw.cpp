@@ -266,7 +266,10 @@ private:
         const Vec3 lift{0, 0.05f, 0};
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             const Vec3 a = pts[i] + lift, b = pts[i + 1] + lift;
-            Vec3 side = cross(b - a, camForward_).normalized();
+            const Vec3 dir = b - a;
+            // Along the ground a line lies flat, like a painted path; a steep one faces the camera.
+            const bool flat = std::fabs(dir.y) < 0.7f * dir.length();
+            Vec3 side = (flat ? cross(Vec3::up(), dir) : cross(dir, camForward_)).normalized();
             if (side.sqrLength() == 0) continue;
             side = side * half;
             const Vec3 q[4] = {a - side, b - side, b + side, a + side};
