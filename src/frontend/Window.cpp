@@ -102,7 +102,14 @@ Window::Events Window::poll(PointerInput& pointer) {
         switch (e.type) {
             case SDL_QUIT: out.quit = true; break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat) out.toggleStats = true;
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F3) out.toggleStats = true;
+                // The game keeps its save current, so leaving at any moment loses nothing.
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) out.quit = true;
+                if (e.key.keysym.sym == SDLK_F11) {
+                    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

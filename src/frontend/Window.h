@@ -39,7 +39,8 @@ public:
         bool quit = false;
         bool toggleStats = false;
     };
-    // Feeds mouse and touch events to the input; returns the other requests.
+    // Feeds mouse and touch events to the input; returns the other requests. F3 toggles the
+    // frame-time readout, F11 full screen; Escape (or a phone's Back) and closing the window quit.
     Events poll(PointerInput& pointer);
 
     // The drawable's pixels, rows from the top, RGBA; read from the frame just drawn.
