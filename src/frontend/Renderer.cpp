@@ -479,6 +479,9 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     drawShapes(list.transparent, lit_);
     gl.Disable(GL_CULL_FACE);
     drawWorld(list.effects, 0.25f);  // a path along the ground shows over kerbs too
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    drawWorld(list.glow, 0.25f);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     // ---- the user interface
     gl.Disable(GL_DEPTH_TEST);

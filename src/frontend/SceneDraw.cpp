@@ -27,6 +27,7 @@ void DrawList::clear() {
     for (auto& v : casters) v.clear();
     shadows.clear();
     effects.clear();
+    glow.clear();
     hud.clear();
 }
 
@@ -239,6 +240,9 @@ private:
         const Vec3 side2 = cross(up, side);
         const float cosMax = std::cos(std::clamp(e.spread, 0.0f, 180.0f) * kDegToRad);
         const uint32_t seed = nameSeed(e.gameObject().name()) ^ static_cast<uint32_t>(e.startTime() * 1000.0);
+        // Fire, flashes and explosions give light: they add to what is behind them and read at night.
+        const bool hot = e.color.r > 0.8f && luminance(e.color) > 0.5f;
+        std::vector<WorldVertex>& target = hot ? out_.glow : out_.effects;
         for (int k = first; k < last; ++k) {
             const float born = e.loop ? static_cast<float>(k) / static_cast<float>(e.count) : 0;
             const float t = static_cast<float>(elapsed) - born;
@@ -256,7 +260,7 @@ private:
             c.a *= 1 - life * life;
             const Vec3 rx = camRight_ * half, ry = camUp_ * half;
             const Vec3 q[4] = {pos - rx - ry, pos + rx - ry, pos + rx + ry, pos - rx + ry};
-            pushQuad(out_.effects, q, c, 1);
+            pushQuad(target, q, c, 1);
         }
     }
 

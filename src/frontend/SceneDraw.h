@@ -69,6 +69,7 @@ struct DrawList {
     std::vector<MeshInstance> casters[static_cast<int>(Shape::Count)];
     std::vector<WorldVertex> shadows;  // triangles
     std::vector<WorldVertex> effects;  // triangles: particles and lines
+    std::vector<WorldVertex> glow;     // triangles: bright particles (fire, flashes), added to the light
     std::vector<HudVertex> hud;        // triangles, in drawing order
 
     void clear();

@@ -111,20 +111,24 @@ TEST_F(FrontendSceneDraw, BurstParticlesLiveTheirLifetimeUnlessStoppedEarly) {
     e.duration = 1;
     e.lifetime = 0.5f;
     f.begin();
+    auto quads = [&] {
+        const DrawList& d = draw();
+        return (d.effects.size() + d.glow.size()) / 6;
+    };
     f.step();
-    EXPECT_TRUE(draw().effects.empty());
+    EXPECT_EQ(quads(), 0u);
 
     e.play();
     f.step();
-    EXPECT_EQ(draw().effects.size(), 8u * 6);
+    EXPECT_EQ(quads(), 8u);
     f.simulate(0.6);
-    EXPECT_TRUE(draw().effects.empty()) << "past the particles' lifetime";
+    EXPECT_EQ(quads(), 0u) << "past the particles' lifetime";
 
     e.play();
     f.step();
     e.stop();
     f.step();
-    EXPECT_TRUE(draw().effects.empty()) << "stopped before its duration";
+    EXPECT_EQ(quads(), 0u) << "stopped before its duration";
 }
 
 TEST_F(FrontendSceneDraw, UserInterfaceOfScreenAndWorldCanvases) {
