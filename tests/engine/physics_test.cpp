@@ -350,6 +350,35 @@ TEST_F(PhysicsTest, ContactNamesTheChildColliderOfABodyThatTouched) {
     EXPECT_NEAR(back.position().z, 1.0f, 0.05f);
 }
 
+// A plank carried by a cart: the plank's group is put under the cart, so the collider's own parent
+// stays the same while the body it moves with changes.
+TEST_F(PhysicsTest, ColliderBroughtUnderABodyByItsAncestorJoinsThatBody) {
+    GameObject& wall = make("Wall", {0, 0, 4});
+    box(wall, {4, 4, 1});
+    probe(wall);
+    GameObject& cart = make("Cart", {0, 0, 0});
+    auto& rb = body(cart, false);
+    sphere(cart, 0.5f);
+    probe(cart);
+    GameObject& load = make("Load", {10, 0, 0});
+    GameObject& plank = make("Plank", {10, 0, 0}, &load);
+    box(plank, {0.5f, 0.5f, 1});
+    probe(plank);
+    f.begin();
+    f.step();
+    // Overlapping the cart and reaching out in front of it.
+    load.setParent(&cart, false);
+    load.setLocalPosition({0, 0, 0.6f});
+    rb.setVelocity({0, 0, 2});
+    f.simulate(2.0);
+    // The cart never meets its own load; the plank rides along and is what strikes the wall.
+    EXPECT_EQ(take(), (Log{"Wall contact Plank", "Plank contact Wall"}));
+    EXPECT_NEAR(cart.position().x, 0.0f, 1e-3);
+    // Stopped by the wall (and backed off it a little), not pushed back by its own load.
+    EXPECT_LT(plank.position().z, 3.05f);
+    EXPECT_GT(plank.position().z, 2.5f);
+}
+
 TEST_F(PhysicsTest, ABodyLosingAndRegainingChildShapesInContactKeepsStanding) {
     GameObject& ground = make("Ground", {0, -0.5f, 0});
     box(ground, {20, 1, 20});

@@ -101,7 +101,9 @@ struct Proxy {
     std::unique_ptr<btCollisionObject> object;
     bool moving = false;  // in the moving group (kinematic, attached to a body, or moved by code)
     uint32_t poseVersion = 0;
-    GameObject* parent = nullptr;  // to notice re-parenting
+    // The object's pose version when the body it moves with was last looked up: re-parenting the
+    // object or any ancestor bumps it.
+    uint32_t bodyCheckedVersion = 0;
     // Child of a dynamic body:
     int childIndex = -1;
 
@@ -357,7 +359,7 @@ struct PhysicsWorld::Impl {
         p.builtTrigger = c.isTrigger;
         p.key = shapeKeyOf(c);
         p.shape = makeShape(p.key);
-        p.parent = c.gameObject().parent();
+        p.bodyCheckedVersion = c.gameObject().poseVersion();
         p.poseVersion = c.gameObject().poseVersion();
         p.resolved = true;
         if (p.body && !p.body->kinematic && !c.isTrigger) {
@@ -553,8 +555,11 @@ struct PhysicsWorld::Impl {
             Collider& c = *p.collider;
             const GameObject& o = c.gameObject();
             if (p.resolved) {
-                bool rebuild = p.builtTrigger != c.isTrigger || o.parent() != p.parent || !(shapeKeyOf(c) == p.key);
-                if (!rebuild && bodiesChanged) rebuild = rec(c.attachedRigidbody()) != p.body;
+                bool rebuild = p.builtTrigger != c.isTrigger || !(shapeKeyOf(c) == p.key);
+                // The body can only differ when bodies came or went, or the hierarchy above changed.
+                if (!rebuild && (bodiesChanged || o.poseVersion() != p.bodyCheckedVersion))
+                    rebuild = rec(c.attachedRigidbody()) != p.body;
+                p.bodyCheckedVersion = o.poseVersion();
                 if (rebuild) detach(p);
             }
             if (!p.resolved) {
