@@ -80,11 +80,6 @@ std::vector<UIElement*> UIService::elementsInDrawOrder() const {
 }
 
 void UIService::frameStep(float /*dt*/) {
-    // Once per frame, even if the service list is re-sorted while the frame runs through it.
-    const int64_t frame = scene_.clock().frame;
-    if (frame == lastFrame_) return;
-    lastFrame_ = frame;
-
     auto disarm = [this] {
         if (armed_) armed_->pressed_ = false;
         armed_ = nullptr;

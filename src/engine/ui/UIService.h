@@ -2,7 +2,6 @@
 // The user interface of a scene: the hit test and the routing of pointer taps to buttons.
 // One per scene (scene.service<UIService>()).
 
-#include <cstdint>
 #include <vector>
 
 #include "engine/math/Vec3.h"
@@ -42,7 +41,6 @@ private:
 
     Scene& scene_;
     Button* armed_ = nullptr;
-    int64_t lastFrame_ = -1;
     // UI elements found so far in the scene's component list (objects are only ever added).
     mutable std::vector<UIElement*> elements_;
     mutable size_t scanned_ = 0;
