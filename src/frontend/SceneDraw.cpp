@@ -183,7 +183,8 @@ private:
                           {c.r, c.g, c.b, c.a}};
         (c.a < 0.99f ? out_.transparent : out_.opaque)[shape].push_back(inst);
         if (!m.castShadow) return;
-        // Things that move get a soft spot on the ground; the buildings stand in the light.
+        // Things that move (animated bodies, rigid bodies) get a soft spot under them; what stands
+        // still casts its own shape along the light.
         const GameObject* owner = nullptr;
         if (m.skinned) {
             const Animator* an = m.getComponentInParent<Animator>();
@@ -220,7 +221,7 @@ private:
     }
 
     void addParticles(const ParticleEffect& e, const Pose& p) {
-        if (!e.gameObject().activeInHierarchy() || e.startTime() < 0 || e.count <= 0 || e.lifetime <= 0) return;
+        if (e.startTime() < 0 || e.count <= 0 || e.lifetime <= 0) return;
         const double elapsed = now_ - e.startTime();
         if (elapsed < 0) return;
         int first = 0, last = 0;  // particles [first, last) are alive

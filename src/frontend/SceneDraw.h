@@ -2,6 +2,10 @@
 // What one frame draws, read from a scene: instances of the primitive shapes, soft ground shadows,
 // particles and lines, and the user interface as flat quads. Built on the CPU without OpenGL, so the
 // renderer only uploads and draws it (one draw per shape).
+//
+// World canvases (the labels and sliders over forts and unlock points) face the camera: an element's
+// place in its canvas's own frame counts in reference pixels of `worldScale` metres each. They are
+// drawn with the user interface, over the world, at the size their distance gives them.
 
 #include <string>
 #include <vector>
