@@ -93,6 +93,8 @@ int runPlay(const PlayOptions& options) {
     lo.screenshot = options.screenshot;
     lo.quitAfter = options.quitAfter;
     lo.notice = notice;
+    // Where vsync is not honoured, a game that spins draws frames nobody sees and heats the machine.
+    if (options.screenshot.empty()) lo.maxFramesPerSecond = 120;
     if (frontend::runLoop(*window, session->runtime(), lo, &error) != 0) {
         std::cerr << "holdout play: " << error << "\n";
         return 1;

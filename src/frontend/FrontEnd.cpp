@@ -92,6 +92,11 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
         }
         window.present();
 
+        if (options.maxFramesPerSecond > 0) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(freq);
+            const double room = 1.0 / options.maxFramesPerSecond - spent;
+            if (room > 0.001) SDL_Delay(static_cast<Uint32>(room * 1000));
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
         const double measured = static_cast<double>(now - last) / static_cast<double>(freq);
         last = now;

@@ -18,6 +18,8 @@ struct LoopOptions {
     std::string notice;      // shown across the top for a while (a save file moved aside, ...)
     float maxFrameTime = 0.1f;  // a longer stall is played as this much time
     bool showStats = false;     // the frame-time readout from the start (F3 toggles it)
+    // Frames per second at most, where the display does not pace the frames itself; 0: no limit.
+    int maxFramesPerSecond = 0;
 };
 
 // Runs until the window closes or `quitAfter` has passed. Returns 0, or 1 with `error` set when the
