@@ -14,7 +14,6 @@ namespace holdout::frontend {
     X(void, Clear, (GLbitfield mask))                                                                    \
     X(void, Enable, (GLenum cap))                                                                        \
     X(void, Disable, (GLenum cap))                                                                       \
-    X(void, BlendFunc, (GLenum s, GLenum d))                                                             \
     X(void, BlendFuncSeparate, (GLenum sc, GLenum dc, GLenum sa, GLenum da))                             \
     X(void, DepthMask, (GLboolean flag))                                                                 \
     X(void, DepthFunc, (GLenum func))                                                                    \
@@ -26,7 +25,6 @@ namespace holdout::frontend {
     X(void, PixelStorei, (GLenum pname, GLint param))                                                    \
     X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* data)) \
     X(void, ReadBuffer, (GLenum mode))                                                                   \
-    X(void, Finish, (void))                                                                              \
     X(GLenum, GetError, (void))                                                                          \
     X(const GLubyte*, GetString, (GLenum name))                                                          \
     X(void, GenTextures, (GLsizei n, GLuint * textures))                                                 \
@@ -55,7 +53,6 @@ namespace holdout::frontend {
     X(void, Uniform1f, (GLint loc, GLfloat v))                                                           \
     X(void, Uniform2f, (GLint loc, GLfloat a, GLfloat b))                                                \
     X(void, Uniform3f, (GLint loc, GLfloat a, GLfloat b, GLfloat c))                                     \
-    X(void, Uniform4f, (GLint loc, GLfloat a, GLfloat b, GLfloat c, GLfloat d))                          \
     X(void, UniformMatrix4fv, (GLint loc, GLsizei count, GLboolean transpose, const GLfloat* v))         \
     X(void, GenBuffers, (GLsizei n, GLuint * buffers))                                                   \
     X(void, DeleteBuffers, (GLsizei n, const GLuint* buffers))                                           \
@@ -69,7 +66,6 @@ namespace holdout::frontend {
                                   GLsizei stride, const void* pointer))                                  \
     X(void, VertexAttribDivisor, (GLuint index, GLuint divisor))                                         \
     X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count))                                       \
-    X(void, DrawArraysInstanced, (GLenum mode, GLint first, GLsizei count, GLsizei instances))           \
     X(void, DrawElementsInstanced, (GLenum mode, GLsizei count, GLenum type, const void* indices,         \
                                     GLsizei instances))
 
