@@ -183,6 +183,12 @@ struct PhysicsWorld::Impl {
     // Found by the near callback during this step.
     std::vector<PairKey> stepOverlaps, stepNear, stepTouching;
     std::vector<PairKey> touching;      // sorted
+    // This step's pairs and the changes they make, kept between steps so that a step allocates
+    // nothing once the lists have grown to the scene's size.
+    struct StepPairs {
+        std::vector<PairKey> overlaps, near, touchNow;
+        std::vector<PairKey> entered, exited, began, stillTouching;
+    } pairs;
 
     explicit Impl(Scene& s) : scene(s) {
         world.setGravity({0, -9.81f, 0});
@@ -693,8 +699,12 @@ struct PhysicsWorld::Impl {
 
     static bool hasBody(const Collider* c) { return static_cast<const Proxy*>(c->handle)->body != nullptr; }
 
-    void gather(std::vector<PairKey>& overlaps, std::vector<PairKey>& contactsNear,
-                std::vector<PairKey>& contactsTouching) {
+    // Into `pairs`: the overlaps and near solids the near callback found, and the contact points of
+    // pairs with a dynamic body.
+    void gather() {
+        std::vector<PairKey>& overlaps = pairs.overlaps;
+        std::vector<PairKey>& contactsNear = pairs.near;
+        std::vector<PairKey>& contactsTouching = pairs.touchNow;
         overlaps.swap(stepOverlaps);
         contactsNear.swap(stepNear);
         contactsTouching.swap(stepTouching);
@@ -752,10 +762,9 @@ struct PhysicsWorld::Impl {
     }
 
     void events() {
-        std::vector<PairKey> overlaps, near, touchNow;
-        gather(overlaps, near, touchNow);
-
-        std::vector<PairKey> entered, exited, began, stillTouching;
+        gather();
+        auto& [overlaps, near, touchNow, entered, exited, began, stillTouching] = pairs;
+        for (auto* v : {&entered, &exited, &began, &stillTouching}) v->clear();
         std::set_difference(overlaps.begin(), overlaps.end(), triggerPairs.begin(), triggerPairs.end(),
                             std::back_inserter(entered));
         std::set_difference(triggerPairs.begin(), triggerPairs.end(), overlaps.begin(), overlaps.end(),
