@@ -111,5 +111,30 @@ TEST(CloseCombat, TheGunHolderHidingTheMeleeWeaponDropsTheStanceOnIt) {
     EXPECT_EQ(s.gun.zombie, nullptr);
 }
 
+// Nothing in the game starts them; content may, to blend the strike layer in or out.
+TEST(CloseCombat, TheBlendingRoutinesMoveTheStrikeLayerStepByStepPerFrame) {
+    MeleeScene s;
+    s.begin();
+    s.gun.guns[0]->setActive(true);
+    s.f.step();
+    Scheduler& routines = s.f.scene().scheduler();
+
+    s.stance->startRoutine("DoCheck");
+    s.f.step(10);
+    EXPECT_NEAR(s.stance->weight, 0.55f, 1e-4f);  // 0.05 at the start, then one step a frame
+    EXPECT_NEAR(s.animator.layerWeight(1), s.stance->weight, 1e-6f);
+    s.f.step(12);
+    EXPECT_GE(s.stance->weight, 1.0f);
+    EXPECT_FALSE(routines.isRunning(s.stance, "DoCheck"));
+
+    s.stance->startRoutine("DoCheck1");
+    s.f.step(49);
+    EXPECT_NEAR(s.stance->weight, 0.5f, 0.011f);
+    s.f.step(60);
+    EXPECT_LE(s.stance->weight, 0.0f);
+    EXPECT_NEAR(s.animator.layerWeight(1), 0, 1e-6f);
+    EXPECT_FALSE(routines.isRunning(s.stance, "DoCheck1"));
+}
+
 }  // namespace
 }  // namespace holdout
