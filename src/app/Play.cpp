@@ -1,5 +1,7 @@
 #include "app/Play.h"
 
+#ifdef HOLDOUT_HAVE_FRONTEND
+
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -103,3 +105,19 @@ int runPlay(const PlayOptions& options) {
 }
 
 }  // namespace holdout
+
+#else  // built without the window (HOLDOUT_FRONTEND=OFF)
+
+#include <iostream>
+
+namespace holdout {
+
+int runPlay(const PlayOptions&) {
+    std::cerr << "holdout play: this build has no window (configured with HOLDOUT_FRONTEND=OFF). "
+                 "Run the game headless with `holdout sim`.\n";
+    return 2;
+}
+
+}  // namespace holdout
+
+#endif
