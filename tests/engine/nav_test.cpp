@@ -94,6 +94,19 @@ TEST_F(NavYard, AgentFacesWhereItWalks) {
     EXPECT_LT(a.velocity().x, -1);
 }
 
+// The wave wakes long after the scene began: its first agent must not pay for the build.
+TEST_F(NavYard, MeshIsBuiltAtTheFirstFrameBeforeAnyAgentArrives) {
+    NavMeshAgent& a = agent("Walker", {0, 0, -5});
+    a.gameObject().setActive(false);
+    f.begin();
+    f.step();
+    NavWorld* w = f.scene().findService<NavWorld>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->built());
+    a.gameObject().setActive(true);
+    EXPECT_TRUE(a.isOnNavMesh());
+}
+
 TEST_F(NavYard, ClearingTheWallOpensTheWayAndPuttingItBackClosesIt) {
     NavMeshAgent& a = agent("Walker", {0, 0, -3});
     f.begin();

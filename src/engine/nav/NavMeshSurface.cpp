@@ -1,5 +1,7 @@
 #include "engine/nav/NavMeshSurface.h"
 
+#include "engine/nav/NavWorld.h"
+
 namespace holdout {
 
 HOLDOUT_REGISTER(NavMeshSurface) {
@@ -24,5 +26,9 @@ HOLDOUT_REGISTER(NavMeshModifier) {
     t.field("walkable", &NavMeshModifier::walkable);
     t.field("applyToChildren", &NavMeshModifier::applyToChildren);
 }
+
+// The service builds the mesh in its first frame step: at load, rather than as the night's first
+// zombie wakes, which would stall that frame for the whole build.
+void NavMeshSurface::Awake() { scene().service<NavWorld>(); }
 
 }  // namespace holdout

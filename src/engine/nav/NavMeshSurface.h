@@ -1,7 +1,8 @@
 #pragma once
 // The navigation mesh of a scene, built with Recast when the scene begins, from the solid static box
 // colliders of the objects marked by NavMeshModifier: walkable ground, or obstacles cut out of it.
-// One NavMeshSurface per scene carries the build parameters.
+// One NavMeshSurface per scene carries the build parameters; waking, it has the mesh built at the
+// end of the first frame (without one, the first agent to arrive has it built).
 
 #include "engine/scene/Component.h"
 
@@ -17,6 +18,8 @@ public:
     float agentMaxClimb = 0.4f;
     float agentMaxSlope = 45;
     int maxAgents = 256;
+
+    void Awake() override;
 };
 
 // Marks an object (with a box collider, or a mesh renderer box) as navigation ground or obstacle.
