@@ -439,6 +439,9 @@ void Renderer::draw(const DrawList& list, int width, int height) {
         }
     };
     drawShapes(list.opaque, lit_);
+    gl.FrontFace(GL_CCW);
+    drawShapes(list.mirrored, lit_);
+    gl.FrontFace(GL_CW);
 
     // ---- soft shadows, see-through shapes, effects: blended over the shapes, not hiding each other
     gl.Enable(GL_BLEND);

@@ -23,6 +23,7 @@ namespace holdout::frontend {
 
 void DrawList::clear() {
     for (auto& v : opaque) v.clear();
+    for (auto& v : mirrored) v.clear();
     for (auto& v : transparent) v.clear();
     for (auto& v : casters) v.clear();
     shadows.clear();
@@ -34,6 +35,7 @@ void DrawList::clear() {
 size_t DrawList::meshCount() const {
     size_t n = 0;
     for (auto& v : opaque) n += v.size();
+    for (auto& v : mirrored) n += v.size();
     for (auto& v : transparent) n += v.size();
     return n;
 }
@@ -181,7 +183,8 @@ private:
                           {p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w},
                           {s.x, s.y, s.z},
                           {c.r, c.g, c.b, c.a}};
-        (c.a < 0.99f ? out_.transparent : out_.opaque)[shape].push_back(inst);
+        const bool mirrored = s.x * s.y * s.z < 0;
+        (c.a < 0.99f ? out_.transparent : mirrored ? out_.mirrored : out_.opaque)[shape].push_back(inst);
         if (!m.castShadow) return;
         // Things that move (animated bodies, rigid bodies) get a soft spot under them; what stands
         // still casts its own shape along the light.

@@ -68,6 +68,8 @@ struct DrawList {
     Color lightColor = Color::white();
     Mat4 viewProjection;
     std::vector<MeshInstance> opaque[static_cast<int>(Shape::Count)];
+    // Opaque shapes mirrored by a negative scale: their triangles wind the other way.
+    std::vector<MeshInstance> mirrored[static_cast<int>(Shape::Count)];
     std::vector<MeshInstance> transparent[static_cast<int>(Shape::Count)];
     // What stands still and casts a shadow: laid flat on the ground along the light.
     std::vector<MeshInstance> casters[static_cast<int>(Shape::Count)];

@@ -66,6 +66,7 @@ TEST_F(FrontendSceneDraw, DrawsWhatIsSwitchedOnInItsMaterialAndWorldPose) {
     off.setActive(false);
     auto& glass = box("Glass", {4, 0, 0});
     glass.color = {1, 1, 1, 0.5f};
+    box("Mirror", {5, 0, 0}).gameObject().setLocalScale({-1, 1, 1});
     f.begin();
     f.step();
 
@@ -80,6 +81,9 @@ TEST_F(FrontendSceneDraw, DrawsWhatIsSwitchedOnInItsMaterialAndWorldPose) {
     EXPECT_EQ(d.opaque[kBox][1].scale[0], 2);
     ASSERT_EQ(d.transparent[kBox].size(), 1u);
     EXPECT_TRUE(approxEqual(pos(d.transparent[kBox][0]), {4, 0, 0}));
+    // Mirrored, its faces wind the other way and are drawn apart, or culling would turn it inside out.
+    ASSERT_EQ(d.mirrored[kBox].size(), 1u);
+    EXPECT_TRUE(approxEqual(pos(d.mirrored[kBox][0]), {5, 0, 0}));
 }
 
 TEST_F(FrontendSceneDraw, ShowsTheAnimationsMotionWithoutMovingTheObject) {
