@@ -3,9 +3,13 @@
 // routines): every active and enabled Animator, in scene order, by the frame time. Created by the
 // first Animator that wakes.
 
+#include <vector>
+
 #include "engine/scene/Scene.h"
 
 namespace holdout {
+
+class Animator;
 
 class AnimationService : public SceneService {
 public:
@@ -16,6 +20,9 @@ public:
 
 private:
     Scene& scene_;
+    // The scene's Animators in scene order, found so far in its component list (which only grows).
+    std::vector<Animator*> animators_;
+    size_t scanned_ = 0;
 };
 
 }  // namespace holdout

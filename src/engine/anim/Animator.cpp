@@ -446,11 +446,11 @@ MotionPose Animator::motionPose() const {
 
 void AnimationService::frameStep(float dt) {
     const auto& comps = scene_.components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-        Component* c = comps[i];
-        if (&c->type() != &Animator::staticType() || !c->isActiveAndEnabled()) continue;
-        static_cast<Animator*>(c)->advance(dt);
-    }
+    for (; scanned_ < comps.size(); ++scanned_)
+        if (&comps[scanned_]->type() == &Animator::staticType())
+            animators_.push_back(static_cast<Animator*>(comps[scanned_]));
+    for (Animator* a : animators_)
+        if (a->isActiveAndEnabled()) a->advance(dt);
 }
 
 }  // namespace holdout
