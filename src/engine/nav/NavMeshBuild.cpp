@@ -67,13 +67,14 @@ bool moves(const GameObject& o) {
     return o.getComponentInParent<NavMeshAgent>() || o.getComponentInParent<Rigidbody>();
 }
 
-const NavMeshModifier* markOf(const GameObject& o) {
-    if (moves(o)) return nullptr;
+const NavMeshModifier* modifierOf(const GameObject& o) {
     const NavMeshModifier* m = o.getComponentInParent<NavMeshModifier>();
     if (!m || !m->enabled()) return nullptr;
     if (&m->gameObject() != &o && !m->applyToChildren) return nullptr;
     return m;
 }
+
+const NavMeshModifier* markOf(const GameObject& o) { return moves(o) ? nullptr : modifierOf(o); }
 
 struct HeightfieldDel {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -170,13 +171,12 @@ std::vector<const GameObject*> navCandidates(const Scene& scene) {
     return out;
 }
 
-std::vector<uint64_t> navFingerprint(const std::vector<const GameObject*>& candidates) {
-    std::vector<uint64_t> f;
-    f.reserve(candidates.size());
+// Whether a candidate moves can only change by re-parenting it, which bumps its pose version.
+void navFingerprint(const std::vector<const GameObject*>& candidates, std::vector<uint64_t>& out) {
+    out.clear();
     for (const GameObject* o : candidates)
-        f.push_back(uint64_t{o->poseVersion()} << 2 | uint64_t{o->activeInHierarchy()} << 1 |
-                    uint64_t{markOf(*o) != nullptr});
-    return f;
+        out.push_back(uint64_t{o->poseVersion()} << 2 | uint64_t{o->activeInHierarchy()} << 1 |
+                      uint64_t{modifierOf(*o) != nullptr});
 }
 
 unsigned char* buildNavMeshData(const NavGeometry& g, const NavBuildSettings& s, int* dataSize) {

@@ -43,9 +43,10 @@ NavGeometry gatherNavGeometry(const Scene& scene);
 
 // The objects that can give the mesh geometry (marked by their own or an ancestor's modifier, and
 // not moving with an agent or a rigid body), whatever their state now; and a fingerprint of their
-// state (active, marked, pose) that changes when one of them is switched or moved.
+// state (active, marked, pose) that changes when one of them is switched or moved, written into `out`
+// (taken every frame, so it reuses the list it is given).
 std::vector<const GameObject*> navCandidates(const Scene& scene);
-std::vector<uint64_t> navFingerprint(const std::vector<const GameObject*>& candidates);
+void navFingerprint(const std::vector<const GameObject*>& candidates, std::vector<uint64_t>& out);
 
 // Detour tile data (owned by the caller, freed with dtFree), or null when there is nothing to walk on.
 unsigned char* buildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings, int* dataSize);

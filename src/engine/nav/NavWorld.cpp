@@ -90,14 +90,14 @@ void NavWorld::Impl::release() {
 
 void NavWorld::Impl::watchMarks(float dt) {
     if (!attempted) return;
-    std::vector<uint64_t> now = navFingerprint(candidates);
-    if (now == builtFingerprint) {
+    navFingerprint(candidates, currentFingerprint);
+    if (currentFingerprint == builtFingerprint) {
         pendingFor = 0;
         return;
     }
     // A barrier animated away changes every frame until it is gone: build once it has settled.
-    if (now != pendingFingerprint) {
-        pendingFingerprint = std::move(now);
+    if (currentFingerprint != pendingFingerprint) {
+        pendingFingerprint.swap(currentFingerprint);
         pendingFor = 0;
         return;
     }
@@ -116,7 +116,7 @@ bool NavWorld::Impl::ensureBuilt() {
     if (attempted) return crowd != nullptr;
     attempted = true;
     if (candidates.empty()) candidates = navCandidates(scene);
-    builtFingerprint = navFingerprint(candidates);
+    navFingerprint(candidates, builtFingerprint);
     pendingFingerprint.clear();
     pendingFor = 0;
     int maxAgents = 0;

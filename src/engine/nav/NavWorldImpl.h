@@ -41,7 +41,7 @@ struct NavWorld::Impl {
     Scene& scene;
     bool attempted = false;
     std::vector<const GameObject*> candidates;
-    std::vector<uint64_t> builtFingerprint, pendingFingerprint;
+    std::vector<uint64_t> builtFingerprint, pendingFingerprint, currentFingerprint;
     float pendingFor = 0;
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
