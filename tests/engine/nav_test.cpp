@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/nav/NavMeshAgent.h"
@@ -285,6 +286,27 @@ TEST_F(NavYard, ObstaclesOfAnyHeightAreCutOutOfTheGround) {
         bool found = nav().nearestPoint({p.at.x, 0, p.at.z}, 0.1f, &near);
         EXPECT_EQ(found, p.walkable) << p.what;
     }
+}
+
+TEST(NavWorld, AgentSettingsBelowZeroAreRefusedAtLoad) {
+    struct Refused : ContentCheck {
+        std::vector<std::string> fields;
+        void fail(std::string_view field, std::string) override { fields.emplace_back(field); }
+        std::string resolvePath(std::string_view p) const override { return std::string(p); }
+    };
+    SimFixture f;
+    auto& a = f.object("Walker").addComponent<NavMeshAgent>();
+    a.stoppingDistance = 0;
+    a.speed = 0;
+    Refused sound;
+    NavMeshAgent::staticType().check(a, sound);
+    EXPECT_TRUE(sound.fields.empty());  // a standing agent is fine
+    a.speed = -3;
+    a.radius = -0.5f;
+    a.angularSpeed = -1;
+    Refused r;
+    NavMeshAgent::staticType().check(a, r);
+    EXPECT_EQ(r.fields, (std::vector<std::string>{"speed", "angularSpeed", "radius"}));
 }
 
 TEST(NavWorld, SceneWithoutGroundHasNoMeshAndAgentsStayPut) {

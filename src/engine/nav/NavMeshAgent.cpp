@@ -2,6 +2,8 @@
 
 #include <DetourCommon.h>
 
+#include <utility>
+
 #include "engine/nav/NavWorldImpl.h"
 
 namespace holdout {
@@ -16,6 +18,14 @@ HOLDOUT_REGISTER(NavMeshAgent) {
     t.field("updateRotation", &NavMeshAgent::updateRotation);
     t.field("isStopped", &NavMeshAgent::stopped_, false);
     t.field("destination", &NavMeshAgent::destination_, false);
+    t.check([](NavMeshAgent& a, ContentCheck& cc) {
+        const std::pair<const char*, float> settings[] = {
+            {"speed", a.speed},   {"acceleration", a.acceleration}, {"angularSpeed", a.angularSpeed},
+            {"radius", a.radius}, {"height", a.height},             {"stoppingDistance", a.stoppingDistance},
+        };
+        for (const auto& [name, value] : settings)
+            if (value < 0) cc.fail(name, "must not be negative");
+    });
 }
 
 namespace {

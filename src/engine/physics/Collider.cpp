@@ -24,17 +24,27 @@ void commonFields(TypeBuilder<T>& t) {
 HOLDOUT_REGISTER(BoxCollider) {
     commonFields(t);
     t.field("size", &BoxCollider::size);
+    t.check([](BoxCollider& b, ContentCheck& cc) {
+        if (b.size.x < 0 || b.size.y < 0 || b.size.z < 0) cc.fail("size", "must not be negative");
+    });
 }
 
 HOLDOUT_REGISTER(SphereCollider) {
     commonFields(t);
     t.field("radius", &SphereCollider::radius);
+    t.check([](SphereCollider& s, ContentCheck& cc) {
+        if (s.radius < 0) cc.fail("radius", "must not be negative");
+    });
 }
 
 HOLDOUT_REGISTER(CapsuleCollider) {
     commonFields(t);
     t.field("radius", &CapsuleCollider::radius);
     t.field("height", &CapsuleCollider::height);
+    t.check([](CapsuleCollider& c, ContentCheck& cc) {
+        if (c.radius < 0) cc.fail("radius", "must not be negative");
+        if (c.height < 0) cc.fail("height", "must not be negative");
+    });
 }
 
 }  // namespace holdout
