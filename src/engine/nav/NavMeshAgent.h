@@ -14,25 +14,27 @@ namespace holdout {
 class NavMeshAgent : public Component {
     HOLDOUT_COMPONENT(NavMeshAgent)
 public:
-    float speed = 3.5f;
-    float acceleration = 8;
+    float speed = 3.5f;        // metres per second at the most
+    float acceleration = 8;    // metres per second squared
     float angularSpeed = 360;  // degrees per second of turning towards the velocity
-    float radius = 0.5f;
-    float height = 2;
-    float stoppingDistance = 0;
+    float radius = 0.5f;       // metres, for avoidance
+    float height = 2;          // metres
+    float stoppingDistance = 0;  // metres short of the destination (on the ground plane) it stops
     bool updateRotation = true;
 
-    // Returns false when no point on the mesh is near the destination or the agent is not on the mesh.
+    // Returns false when no point on the mesh lies within 5 m (each way) of the destination or the
+    // agent is not on the mesh; the destination is kept either way and used when it is next placed.
     bool setDestination(const Vec3& target);
     Vec3 destination() const { return destination_; }
     // isStopped: the agent keeps its path but does not move.
     void stop();
     void resume();
     bool isStopped() const { return stopped_; }
-    Vec3 velocity() const;
+    Vec3 velocity() const;  // metres per second, zero off the mesh
     // Places the agent at a point (and the object there).
     void warp(const Vec3& position);
     bool isOnNavMesh() const;
+    // Metres left along the path's corners to the destination; 0 without one.
     float remainingDistance() const;
 
     void OnEnable() override;

@@ -15,9 +15,9 @@ namespace holdout {
 class Rigidbody : public Component {
     HOLDOUT_COMPONENT(Rigidbody)
 public:
-    float mass = 1;
-    float drag = 0;
-    float angularDrag = 0.05f;
+    float mass = 1;             // kilograms, above 0 (collisions and explosions use it; addForce does not)
+    float drag = 0;             // per second: each step divides the velocity by (1 + drag * step)
+    float angularDrag = 0.05f;  // the same for the spin
     bool useGravity = true;
     bool isKinematic = false;
     // Constraints: an upright body freezes rotation about x and z.
@@ -25,9 +25,12 @@ public:
     bool freezeRotationY = false;
     bool freezeRotationZ = false;
 
+    // Takes effect at the next step: a kinematic body then follows its object, a dynamic one is simulated.
     void setKinematic(bool on);
+    // Metres per second, as of the last step or as set since; a set velocity applies at the next step.
     Vec3 velocity() const { return velocity_; }
     void setVelocity(const Vec3& v);
+    // Radians per second about each world axis, likewise.
     Vec3 angularVelocity() const { return angularVelocity_; }
     void setAngularVelocity(const Vec3& w);
     // Force in acceleration mode: the velocity changes by a * step time at the next step (mass ignored).
@@ -35,7 +38,8 @@ public:
     // Explosion force: centre lowered by `upwardsModifier` along y; pushes along (body - centre)
     // normalised with force * (1 - distance / radius) (nothing beyond radius), over one step.
     void addExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier = 0);
-    // Rotates the body to `rotation` at the next step (kinematic or dynamic).
+    // Turns or puts the body at the next step, before it is simulated (kinematic or dynamic); the
+    // last call before the step wins.
     void moveRotation(const Quat& rotation);
     void movePosition(const Vec3& position);
     void sleep();
