@@ -20,10 +20,12 @@ class PhysicsProbe : public Component {
 public:
     std::vector<std::string>* log = nullptr;
     bool hideOnEnter = false;
+    GameObject* showOnEnter = nullptr;
 
     void OnTriggerEnter(Collider& o) override {
         note("enter", o);
         if (hideOnEnter) gameObject().setActive(false);
+        if (showOnEnter) showOnEnter->setActive(true);
     }
     void OnTriggerStay(Collider& o) override { note("stay", o); }
     void OnTriggerExit(Collider& o) override { note("exit", o); }
@@ -255,6 +257,27 @@ TEST_F(PhysicsTest, NothingReachesAnObjectDeactivatedEarlierInTheDelivery) {
     EXPECT_FALSE(bullet.activeSelf());
     f.step(2);
     EXPECT_EQ(take(), Log{});
+}
+
+// A pool that fires the bullet again at once, later in the same delivery: the bullet's old pair has
+// ended, so none of its stays arrive; switched on again, the bullet enters anew at the next step.
+TEST_F(PhysicsTest, AnObjectDeactivatedAndReactivatedInOneDeliveryGetsNoMoreOfItsOldPairs) {
+    GameObject& bullet = make("Bullet", {0, 0, 0});
+    body(bullet, true);
+    sphere(bullet, 0.3f, true);
+    probe(bullet).hideOnEnter = true;
+    GameObject& zombie = make("Zombie", {0.5f, 0, 0});
+    body(zombie, true);
+    sphere(zombie, 0.4f, true);
+    probe(zombie).showOnEnter = &bullet;  // as it enters the zone, after the bullet's enter
+    GameObject& zone = make("Zone", {1, 0, 0});
+    box(zone, {1, 1, 1}, true);
+    f.begin();
+    f.step();
+    EXPECT_EQ(take(), (Log{"Bullet enter Zombie", "Zombie enter Zone", "Zombie stay Zone"}));
+    EXPECT_TRUE(bullet.activeSelf());
+    f.step();
+    EXPECT_EQ(take(), (Log{"Zombie enter Bullet", "Bullet enter Zombie", "Zombie stay Zone"}));
 }
 
 // ---- events go to the collider's own object

@@ -735,16 +735,20 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    static bool live(const Collider& c) { return c.handle && c.isActiveAndEnabled(); }
+    // Still the collider that joined the pair as `id`: one switched off and on again since has joined
+    // anew, and its old pairs have ended.
+    static bool live(const Collider& c, uint64_t id) {
+        return c.handle && static_cast<const Proxy*>(c.handle)->id == id && c.isActiveAndEnabled();
+    }
 
     enum class Event { Enter, Stay, Exit, Contact };
 
-    void deliver(Event e, Collider& self, Collider& other) {
+    void deliver(Event e, Collider& self, uint64_t selfId, Collider& other, uint64_t otherId) {
         GameObject& o = self.gameObject();
         const auto& comps = o.components();
         for (size_t i = 0; i < comps.size(); ++i) {
             // Anything delivered before may have switched either side off.
-            if (!live(self) || !live(other)) return;
+            if (!live(self, selfId) || !live(other, otherId)) return;
             Component* c = comps[i].get();
             if (!c->isActiveAndEnabled()) continue;
             switch (e) {
@@ -757,8 +761,8 @@ struct PhysicsWorld::Impl {
     }
 
     void deliverPair(Event e, const PairKey& k) {
-        deliver(e, *k.ca, *k.cb);
-        deliver(e, *k.cb, *k.ca);
+        deliver(e, *k.ca, k.a, *k.cb, k.b);
+        deliver(e, *k.cb, k.b, *k.ca, k.a);
     }
 
     void events() {
