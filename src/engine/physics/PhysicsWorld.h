@@ -34,9 +34,9 @@ class Rigidbody;
 
 struct RaycastHit {
     Collider* collider = nullptr;
-    Vec3 point;
-    Vec3 normal;
-    float distance = 0;
+    Vec3 point;          // world position of the hit
+    Vec3 normal;         // unit surface normal there
+    float distance = 0;  // metres from the ray's origin
 };
 
 class PhysicsWorld : public SceneService {
@@ -47,9 +47,13 @@ public:
     int order() const override { return 0; }
     void fixedStep(float dt) override;
 
+    // Metres per second squared; (0, -9.81, 0) unless set.
     Vec3 gravity() const;
     void setGravity(const Vec3& g);
-    // Closest solid collider hit by the ray (triggers ignored); false when nothing is hit.
+    // Closest solid collider hit by the ray (triggers ignored); false when nothing is hit, or for a
+    // zero direction or a distance of 0 or less. `direction` need not be of unit length; distances are
+    // metres. Allowed at any time, event handlers included: colliders are first brought up to date
+    // with their objects' poses. `hit` may be null.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit) const;
 
     // Engine internal: colliders and bodies join while active and enabled.
