@@ -318,6 +318,9 @@ TEST_F(ZombieTest, DeathIsCountedOnceAndResetsOnce) {
     EXPECT_FALSE(zombieObj.activeSelf());
     // Woken again at once: no second reset is pending.
     zombieObj.setActive(true);
+    // The controller came back at its defaults: the activation itself sets the zombie walking.
+    EXPECT_TRUE(zombie->animator->getBool("walk"));
+    EXPECT_FALSE(zombie->animator->getBool("die") || zombie->animator->getBool("die1"));
     f.simulate(5.0);
     EXPECT_TRUE(zombieObj.activeSelf());
     EXPECT_FALSE(zombie->dead);
