@@ -2,9 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "engine/content/JsonFile.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -92,14 +91,8 @@ bool InputScript::parse(std::string_view text, const std::string& name, InputScr
 }
 
 bool InputScript::load(const std::filesystem::path& file, InputScript& out, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return parse(buf.str(), file.string(), out, error);
+    std::string text;
+    return readTextFile(file, text, error) && parse(text, file.string(), out, error);
 }
 
 bool InputScript::checkAgainst(const Scene& scene, std::string* error) const {

@@ -28,7 +28,7 @@ bool parseJsonText(const std::string& text, const std::string& name, nlohmann::j
     }
 }
 
-bool readJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string* error) {
+bool readTextFile(const std::filesystem::path& file, std::string& out, std::string* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = file.string() + ": cannot be read";
@@ -36,7 +36,13 @@ bool readJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::s
     }
     std::stringstream buf;
     buf << in.rdbuf();
-    return parseJsonText(buf.str(), file.string(), out, error);
+    out = buf.str();
+    return true;
+}
+
+bool readJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string* error) {
+    std::string text;
+    return readTextFile(file, text, error) && parseJsonText(text, file.string(), out, error);
 }
 
 }  // namespace holdout

@@ -7,6 +7,8 @@
 
 namespace holdout {
 
+// The whole file as text; false with "FILE: cannot be read" when it cannot be opened.
+bool readTextFile(const std::filesystem::path& file, std::string& out, std::string* error);
 bool readJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string* error);
 bool parseJsonText(const std::string& text, const std::string& name, nlohmann::json& out, std::string* error);
 
