@@ -11,13 +11,14 @@ namespace holdout {
 class GameObject;
 class Scene;
 
+// A NavMeshSurface's build settings (its defaults when a scene has none).
 struct NavBuildSettings {
-    float cellSize = 0.3f;
-    float cellHeight = 0.2f;
-    float agentRadius = 0.5f;
-    float agentHeight = 2.0f;
-    float agentMaxClimb = 0.4f;
-    float agentMaxSlope = 45;
+    float cellSize;
+    float cellHeight;
+    float agentRadius;
+    float agentHeight;
+    float agentMaxClimb;
+    float agentMaxSlope;
 };
 
 struct NavGeometry {

@@ -54,22 +54,20 @@ float flatDistance(const float* a, const float* b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
+// The scene's first NavMeshSurface, or a surface's defaults.
 NavBuildSettings settingsOf(const Scene& scene, int* maxAgents) {
-    NavBuildSettings s;
-    *maxAgents = 256;
-    for (const Component* c : scene.components()) {
-        auto* surf = dynamic_cast<const NavMeshSurface*>(c);
-        if (!surf) continue;
-        s.cellSize = surf->cellSize;
-        s.cellHeight = surf->cellHeight;
-        s.agentRadius = surf->agentRadius;
-        s.agentHeight = surf->agentHeight;
-        s.agentMaxClimb = surf->agentMaxClimb;
-        s.agentMaxSlope = surf->agentMaxSlope;
-        *maxAgents = std::max(1, surf->maxAgents);
-        break;
-    }
-    return s;
+    const NavMeshSurface* found = nullptr;
+    for (const Component* c : scene.components())
+        if ((found = dynamic_cast<const NavMeshSurface*>(c))) break;
+    const NavMeshSurface defaults;
+    const NavMeshSurface& surf = found ? *found : defaults;
+    *maxAgents = std::max(1, surf.maxAgents);
+    return {.cellSize = surf.cellSize,
+            .cellHeight = surf.cellHeight,
+            .agentRadius = surf.agentRadius,
+            .agentHeight = surf.agentHeight,
+            .agentMaxClimb = surf.agentMaxClimb,
+            .agentMaxSlope = surf.agentMaxSlope};
 }
 
 }  // namespace
