@@ -309,6 +309,14 @@ TEST(NavWorld, AgentSettingsBelowZeroAreRefusedAtLoad) {
     EXPECT_EQ(r.fields, (std::vector<std::string>{"speed", "angularSpeed", "radius"}));
 }
 
+// A cell size fit for a model, not a yard: the grid would take gigabytes.
+TEST(NavWorld, AGridTooFineToHoldIsNotBuilt) {
+    Yard y;
+    y.f.scene().find("Navigation")->getComponent<NavMeshSurface>()->cellSize = 0.001f;
+    y.f.begin();
+    EXPECT_FALSE(y.nav().build());
+}
+
 TEST(NavWorld, SceneWithoutGroundHasNoMeshAndAgentsStayPut) {
     SimFixture f;
     GameObject& o = f.object("Walker");

@@ -19,6 +19,9 @@ namespace holdout {
 
 namespace {
 
+// The most grid columns a build may take (some 130 MB of span heads); the city takes under a million.
+constexpr float kMaxGridColumns = 1 << 24;
+
 // Corner i of a box has its x, y, z at the high side where bits 0, 1, 2 of i are set.
 constexpr int kBoxFaces[6][4] = {
     {0, 2, 6, 4}, {1, 3, 7, 5},  // -x, +x
@@ -206,6 +209,11 @@ unsigned char* buildNavMeshData(const NavGeometry& g, const NavBuildSettings& s,
     rcVcopy(cfg.bmin, bmin);
     rcVcopy(cfg.bmax, bmax);
     cfg.bmax[1] += s.agentHeight;  // room above the highest top for the clearance test
+    // A cell size far too fine for the ground (millimetres over a city) would need more memory than
+    // there is for the grid; such a mesh is not built. Reckoned in floats, before any int overflows.
+    const float columns =
+        ((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs + 1) * ((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs + 1);
+    if (!(columns <= kMaxGridColumns)) return nullptr;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0) return nullptr;
 
