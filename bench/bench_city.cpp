@@ -51,9 +51,8 @@ void runCity(benchmark::State& state, bool holdOut) {
         state.ResumeTiming();
     }
     state.counters["zombies_at_end"] = zombies;
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] = benchmark::Counter(
+        static_cast<double>(kFrames) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_City_Day12_60s(benchmark::State& state) { runCity(state, false); }
@@ -64,7 +63,8 @@ BENCHMARK(BM_City_Day12_60s_PlayerHoldsOut)->Unit(benchmark::kMillisecond)->Iter
 
 // The same run as the command line does it, load and process start included.
 void BM_City_Day12_60s_Command(benchmark::State& state) {
-    const std::string cmd = std::string(HOLDOUT_BINARY) + " sim --set day=11 --set tut=6 --seconds 60 > /dev/null";
+    const std::string cmd =
+        std::string(HOLDOUT_BINARY) + " sim --set day=11 --set tut=6 --seconds 60 > /dev/null";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) {
             state.SkipWithError(("failed: " + cmd).c_str());

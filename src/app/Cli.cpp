@@ -41,7 +41,8 @@ const CLI::Validator kNonNegative(
     [](std::string& s) {
         double v = 0;
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec != std::errc() || p != s.data() + s.size() || !(v >= 0)) return "expected a number at or above 0, got " + s;
+        if (ec != std::errc() || p != s.data() + s.size() || !(v >= 0))
+            return "expected a number at or above 0, got " + s;
         return std::string();
     },
     "NUMBER>=0");
@@ -77,12 +78,15 @@ int runCli(int argc, char** argv) {
     playCmd->add_option("--scene", play.scene, "scene file to play instead of the built-in city");
     playCmd->add_option("--save", play.save, "save file (default: $XDG_DATA_HOME/holdout/save.json)");
     playCmd->add_option("--seed", play.seed, "seed of the random numbers");
-    playCmd->add_option("--set", playSets, "KEY=VALUE: write an integer into the save before the scene starts");
+    playCmd->add_option("--set", playSets,
+                        "KEY=VALUE: write an integer into the save before the scene starts");
     playCmd->add_option("--window", window, "window size WxH (default 1280x720)");
     playCmd->add_flag("--fullscreen", play.fullscreen, "fill the screen");
-    auto* shot = playCmd->add_option("--screenshot", play.screenshot, "write a PNG after --quit-after seconds");
-    auto* quit = playCmd->add_option("--quit-after", play.quitAfter, "quit after this many seconds of game time")
-                     ->check(kNonNegative);
+    auto* shot =
+        playCmd->add_option("--screenshot", play.screenshot, "write a PNG after --quit-after seconds");
+    auto* quit =
+        playCmd->add_option("--quit-after", play.quitAfter, "quit after this many seconds of game time")
+            ->check(kNonNegative);
     shot->needs(quit);
 
     SimOptions sim;
@@ -90,8 +94,9 @@ int runCli(int argc, char** argv) {
     std::string screen;
     auto* simCmd = app.add_subcommand("sim", "run a scene headless with scripted input and dump its state");
     simCmd->add_option("--scene", sim.scene, "scene file (default: the built-in city)");
-    simCmd->add_option("--save", sim.save, "save file, read at start and written as the game saves "
-                                           "(default: a fresh in-memory store)");
+    simCmd->add_option("--save", sim.save,
+                       "save file, read at start and written as the game saves "
+                       "(default: a fresh in-memory store)");
     simCmd->add_option("--seed", sim.seed, "seed of the random numbers (default 1)");
     auto* seconds = simCmd->add_option("--seconds", sim.seconds, "seconds of game time to run (default 10)")
                         ->check(kNonNegative);
@@ -101,7 +106,8 @@ int runCli(int argc, char** argv) {
     simCmd->add_option("--screen", screen, "screen size WxH in pixels (default 1280x720)");
     simCmd->add_option("--input", sim.input, "input script");
     simCmd->add_option("--dump", sim.dump, "write the state as JSON at the end of the run");
-    simCmd->add_option("--set", simSets, "KEY=VALUE: write an integer into the store before the scene starts");
+    simCmd->add_option("--set", simSets,
+                       "KEY=VALUE: write an integer into the store before the scene starts");
 
     try {
         app.parse(argc, argv);
@@ -111,12 +117,14 @@ int runCli(int argc, char** argv) {
 
     std::string bad;
     if (simCmd->parsed()) {
-        if (!readSets(simSets, sim.sets, bad)) return badArgument("sim", "--set " + bad + ": expected KEY=INTEGER");
+        if (!readSets(simSets, sim.sets, bad))
+            return badArgument("sim", "--set " + bad + ": expected KEY=INTEGER");
         if (!screen.empty() && !parseSize(screen, sim.screenWidth, sim.screenHeight))
             return badArgument("sim", "--screen " + screen + ": expected WIDTHxHEIGHT, e.g. 1280x720");
         return runSim(sim);
     }
-    if (!readSets(playSets, play.sets, bad)) return badArgument("play", "--set " + bad + ": expected KEY=INTEGER");
+    if (!readSets(playSets, play.sets, bad))
+        return badArgument("play", "--set " + bad + ": expected KEY=INTEGER");
     if (!window.empty() && !parseSize(window, play.windowWidth, play.windowHeight))
         return badArgument("play", "--window " + window + ": expected WIDTHxHEIGHT, e.g. 1280x720");
     return runPlay(play);

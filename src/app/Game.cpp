@@ -14,7 +14,8 @@ fs::path defaultContentDir() {
 }
 
 fs::path defaultSavePath() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return fs::path(data) / "holdout" / "save.json";
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return fs::path(data) / "holdout" / "save.json";
     const char* home = std::getenv("HOME");
     return fs::path(home && *home ? home : ".") / ".local" / "share" / "holdout" / "save.json";
 }

@@ -27,11 +27,11 @@
 namespace holdout {
 
 struct SessionOptions {
-    std::string scene;        // scene file to run as build index 0; empty: the content's scene list
-    std::string save;         // save file; empty: a fresh in-memory store
+    std::string scene;  // scene file to run as build index 0; empty: the content's scene list
+    std::string save;   // save file; empty: a fresh in-memory store
     uint64_t seed = 1;
     std::vector<std::pair<std::string, int32_t>> sets;  // written into the store before the scene starts
-    std::string contentDir;   // empty: defaultContentDir()
+    std::string contentDir;                             // empty: defaultContentDir()
     Vec2 screen{1280, 720};
 };
 

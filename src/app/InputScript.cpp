@@ -34,7 +34,8 @@ bool toDouble(std::string_view s, double& out) {
 
 }  // namespace
 
-bool InputScript::parse(std::string_view text, const std::string& name, InputScript& out, std::string* error) {
+bool InputScript::parse(std::string_view text, const std::string& name, InputScript& out,
+                        std::string* error) {
     out.name = name;
     out.events.clear();
     int lineNo = 0;
@@ -119,9 +120,15 @@ void InputPlayer::feed(double frameStart, Runtime& runtime) {
     for (; next_ < events.size() && events[next_].time <= frameStart + kTimeSlack; ++next_) {
         const InputEvent& e = events[next_];
         switch (e.kind) {
-            case InputEvent::Kind::Down: input.pointerDown(e.position); break;
-            case InputEvent::Kind::Move: input.pointerMove(e.position); break;
-            case InputEvent::Kind::Up: input.pointerUp(); break;
+            case InputEvent::Kind::Down:
+                input.pointerDown(e.position);
+                break;
+            case InputEvent::Kind::Move:
+                input.pointerMove(e.position);
+                break;
+            case InputEvent::Kind::Up:
+                input.pointerUp();
+                break;
             case InputEvent::Kind::Tap:
                 input.pointerDown(e.position);
                 tapUpDue_ = true;

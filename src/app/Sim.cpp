@@ -67,7 +67,8 @@ int runSim(const SimOptions& options) {
     }
 
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("sim: %lld frames, %.3f s game time, %.2f s wall time\n", static_cast<long long>(frames), gameTime, wall);
+    std::printf("sim: %lld frames, %.3f s game time, %.2f s wall time\n", static_cast<long long>(frames),
+                gameTime, wall);
     return 0;
 }
 

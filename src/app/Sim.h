@@ -9,16 +9,16 @@
 namespace holdout {
 
 struct SimOptions {
-    std::string scene;   // scene file; empty: the built-in city
-    std::string save;    // save file; empty: a fresh in-memory store
+    std::string scene;  // scene file; empty: the built-in city
+    std::string save;   // save file; empty: a fresh in-memory store
     uint64_t seed = 1;
     double seconds = 10;  // run length when frames < 0
     int64_t frames = -1;
     float dt = 1.0f / 60.0f;
     int screenWidth = 1280;
     int screenHeight = 720;
-    std::string input;   // input script
-    std::string dump;    // state dump written at the end
+    std::string input;  // input script
+    std::string dump;   // state dump written at the end
     std::vector<std::pair<std::string, int32_t>> sets;
 };
 

@@ -1,11 +1,11 @@
 #include "frontend/Font.h"
 
+#include <stb/stb_truetype.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include <stb/stb_truetype.h>
 
 namespace holdout::frontend {
 
@@ -64,7 +64,8 @@ bool Font::loadFace(Face& f, const std::string& path, int& penX, int& penY, int&
     }
     f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (f.data.empty() || !stbtt_InitFont(&info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) {
+    if (f.data.empty() ||
+        !stbtt_InitFont(&info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) {
         if (error) *error = path + ": not a TrueType font";
         return false;
     }
@@ -83,7 +84,8 @@ bool Font::loadFace(Face& f, const std::string& path, int& penX, int& penY, int&
         g.advance = static_cast<float>(adv) * f.scale;
         g.present = true;
         int w = 0, h = 0, xo = 0, yo = 0;
-        unsigned char* bmp = stbtt_GetGlyphSDF(&info, f.scale, index, kPadding, onEdge, perPixel, &w, &h, &xo, &yo);
+        unsigned char* bmp =
+            stbtt_GetGlyphSDF(&info, f.scale, index, kPadding, onEdge, perPixel, &w, &h, &xo, &yo);
         if (!bmp) continue;  // a blank glyph (space): advance only
         if (penX + w > kAtlasSize) {
             penX = 0;
@@ -116,7 +118,8 @@ bool Font::loadFace(Face& f, const std::string& path, int& penX, int& penY, int&
         for (int a = 0; a < kKernSpan; ++a)
             for (int b = 0; b < kKernSpan; ++b)
                 f.kern[static_cast<size_t>(a * kKernSpan + b)] =
-                    static_cast<float>(stbtt_GetCodepointKernAdvance(&info, a + kKernFirst, b + kKernFirst)) * f.scale;
+                    static_cast<float>(stbtt_GetCodepointKernAdvance(&info, a + kKernFirst, b + kKernFirst)) *
+                    f.scale;
     return true;
 }
 
@@ -168,8 +171,8 @@ void Font::layout(std::string_view text, float pixelSize, bool bold, float x, fl
         if (!g) continue;
         x += kerning(f, prev, cp) * k;
         if (g->u1 > g->u0)
-            out.push_back({x + g->x0 * k, baseline + g->y0 * k, x + g->x1 * k, baseline + g->y1 * k, g->u0, g->v1,
-                           g->u1, g->v0});
+            out.push_back({x + g->x0 * k, baseline + g->y0 * k, x + g->x1 * k, baseline + g->y1 * k, g->u0,
+                           g->v1, g->u1, g->v0});
         x += g->advance * k;
         prev = cp;
     }

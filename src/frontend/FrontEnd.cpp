@@ -33,7 +33,8 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
     Font font;
     std::string fontError;
     // Without the font the game still runs; its labels are simply not drawn.
-    if (!font.load(kFontRegular, kFontBold, &fontError)) std::fprintf(stderr, "holdout play: %s\n", fontError.c_str());
+    if (!font.load(kFontRegular, kFontBold, &fontError))
+        std::fprintf(stderr, "holdout play: %s\n", fontError.c_str());
     Renderer renderer;
     if (!renderer.init(window.gl(), font, error)) return 1;
 
@@ -67,17 +68,18 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
         Scene* scene = runtime.scene();
         overlay.stats.clear();
         if (showStats) {
-            overlay.stats.push_back(format("frame %.1f ms (worst %.1f ms)", statShown * 1000, statWorstShown * 1000));
+            overlay.stats.push_back(
+                format("frame %.1f ms (worst %.1f ms)", statShown * 1000, statWorstShown * 1000));
             overlay.stats.push_back(format("%.0f frames per second", statShown > 0 ? 1 / statShown : 0));
-            overlay.stats.push_back(format("%.0f shapes, %.0f draw calls", static_cast<double>(list.meshCount()),
-                                           renderer.drawCalls()));
+            overlay.stats.push_back(format("%.0f shapes, %.0f draw calls",
+                                           static_cast<double>(list.meshCount()), renderer.drawCalls()));
             overlay.stats.push_back(format("game time %.1f s", gameTime));
             overlay.stats.push_back(window.glVersion());
         }
         overlay.notice = wall < kNoticeSeconds ? options.notice : std::string();
         if (scene)
-            buildDrawList(*scene, {static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)}, font,
-                          overlay, list);
+            buildDrawList(*scene, {static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)},
+                          font, overlay, list);
         else
             list.clear();
         renderer.draw(list, g.drawableWidth, g.drawableHeight);
@@ -93,7 +95,8 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
         window.present();
 
         if (options.maxFramesPerSecond > 0) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(freq);
+            const double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(freq);
             const double room = 1.0 / options.maxFramesPerSecond - spent;
             if (room > 0.001) SDL_Delay(static_cast<Uint32>(room * 1000));
         }

@@ -7,13 +7,15 @@ namespace holdout::frontend {
 Vec2 mouseToScreen(int x, int y, const WindowGeometry& g) {
     const float sx = static_cast<float>(g.drawableWidth) / static_cast<float>(std::max(1, g.windowWidth));
     const float sy = static_cast<float>(g.drawableHeight) / static_cast<float>(std::max(1, g.windowHeight));
-    return {static_cast<float>(x) * sx, static_cast<float>(g.drawableHeight - 1) - static_cast<float>(y) * sy};
+    return {static_cast<float>(x) * sx,
+            static_cast<float>(g.drawableHeight - 1) - static_cast<float>(y) * sy};
 }
 
 Vec2 fingerToScreen(float nx, float ny, const WindowGeometry& g) {
     nx = std::clamp(nx, 0.0f, 1.0f);
     ny = std::clamp(ny, 0.0f, 1.0f);
-    return {nx * static_cast<float>(g.drawableWidth - 1), (1 - ny) * static_cast<float>(g.drawableHeight - 1)};
+    return {nx * static_cast<float>(g.drawableWidth - 1),
+            (1 - ny) * static_cast<float>(g.drawableHeight - 1)};
 }
 
 void PointerInput::mouseDown(Vec2 p) {

@@ -288,7 +288,8 @@ void attrib(Gl& gl, GLuint index, GLint size, GLsizei stride, size_t offset, GLu
 
 bool Renderer::init(Gl& gl, const Font& font, std::string* error) {
     gl_ = &gl;
-    static const char* const litAttrs[] = {"a_pos", "a_normal", "a_end", "i_pos", "i_rot", "i_scale", "i_color", nullptr};
+    static const char* const litAttrs[] = {"a_pos", "a_normal", "a_end",   "i_pos",
+                                           "i_rot", "i_scale",  "i_color", nullptr};
     static const char* const unlitAttrs[] = {"a_pos", "a_color", "a_uv", "a_soft", nullptr};
     static const char* const hudAttrs[] = {"a_pos", "a_local", "a_half", "a_color", "a_shape", nullptr};
     if (!buildProgram(lit_, kLitVs, kLitFs, litAttrs, error) ||
@@ -317,8 +318,8 @@ bool Renderer::init(Gl& gl, const Font& font, std::string* error) {
         gl.BindVertexArray(m.vao);
         gl.GenBuffers(1, &m.vertices);
         gl.BindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ShapeVertex)), verts.data(),
-                      GL_STATIC_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ShapeVertex)),
+                      verts.data(), GL_STATIC_DRAW);
         gl.GenBuffers(1, &m.indices);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
@@ -431,8 +432,8 @@ void Renderer::draw(const DrawList& list, int width, int height) {
             gl.Uniform1f(prog.capsule, static_cast<Shape>(s) == Shape::Capsule ? 1.0f : 0.0f);
             gl.BindVertexArray(m.vao);
             gl.BindBuffer(GL_ARRAY_BUFFER, m.instances);
-            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data(),
-                          GL_STREAM_DRAW);
+            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)),
+                          inst.data(), GL_STREAM_DRAW);
             gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr,
                                      static_cast<GLsizei>(inst.size()));
             ++drawCalls_;

@@ -27,7 +27,8 @@ private:
         GLint viewProj = -1, capsule = -1, lightDir = -1, lightColor = -1, eye = -1, eyeForward = -1;
         GLint fogColor = -1, fogRange = -1, font = -1, lift = -1, flatten = -1, alpha = -1;
     };
-    bool buildProgram(Program& p, const char* vs, const char* fs, const char* const* attributes, std::string* error);
+    bool buildProgram(Program& p, const char* vs, const char* fs, const char* const* attributes,
+                      std::string* error);
 
     Gl* gl_ = nullptr;
     Program lit_, shadow_, unlit_, shapes2d_, text_;

@@ -124,8 +124,8 @@ private:
             }
         const float aspect = screen_.y > 0 ? screen_.x / screen_.y : 1;
         projScale_ = 1 / std::tan(v.fieldOfView * 0.5f * kDegToRad);
-        out_.viewProjection = Mat4::perspective(v.fieldOfView, aspect, v.nearClip, v.farClip) *
-                              Mat4::view(v.eye, v.rotation);
+        out_.viewProjection =
+            Mat4::perspective(v.fieldOfView, aspect, v.nearClip, v.farClip) * Mat4::view(v.eye, v.rotation);
         camRight_ = v.rotation.right();
         camUp_ = v.rotation.up();
         camForward_ = v.rotation.forward();
@@ -196,12 +196,13 @@ private:
             owner = &rb->gameObject();
         }
         if (!owner) {
-            if (c.a >= 0.99f && shape != static_cast<size_t>(Shape::Plane)) out_.casters[shape].push_back(inst);
+            if (c.a >= 0.99f && shape != static_cast<size_t>(Shape::Plane))
+                out_.casters[shape].push_back(inst);
             return;
         }
         Vec3 half = p.rotation * Vec3{s.x * 0.5f, 0, s.z * 0.5f};
-        const float radius = std::max({std::fabs(half.x), std::fabs(half.z), std::fabs(s.x) * 0.5f,
-                                       std::fabs(s.z) * 0.5f});
+        const float radius =
+            std::max({std::fabs(half.x), std::fabs(half.z), std::fabs(s.x) * 0.5f, std::fabs(s.z) * 0.5f});
         const float bottom = p.position.y - std::fabs(s.y) * 0.5f;
         for (auto& b : blobs_)
             if (b.owner == owner) {
@@ -218,7 +219,8 @@ private:
             const float r = b.radius * 1.35f + 0.1f;
             const float y = b.y + 0.02f;
             const Vec3 c{b.centre.x, y, b.centre.z};
-            const Vec3 q[4] = {c + Vec3{-r, 0, -r}, c + Vec3{r, 0, -r}, c + Vec3{r, 0, r}, c + Vec3{-r, 0, r}};
+            const Vec3 q[4] = {c + Vec3{-r, 0, -r}, c + Vec3{r, 0, -r}, c + Vec3{r, 0, r},
+                               c + Vec3{-r, 0, r}};
             pushQuad(out_.shadows, q, shade, 1);
         }
     }
@@ -240,7 +242,8 @@ private:
             last = std::min(e.count, 2000);
         }
         const Vec3 up = (p.rotation * Vec3::up()).normalized();
-        const Vec3 side = std::fabs(up.y) < 0.9f ? cross(up, Vec3::up()).normalized() : cross(up, Vec3::right()).normalized();
+        const Vec3 side = std::fabs(up.y) < 0.9f ? cross(up, Vec3::up()).normalized()
+                                                 : cross(up, Vec3::right()).normalized();
         const Vec3 side2 = cross(up, side);
         const float cosMax = std::cos(std::clamp(e.spread, 0.0f, 180.0f) * kDegToRad);
         const uint32_t seed = nameSeed(e.gameObject().name()) ^ static_cast<uint32_t>(e.startTime() * 1000.0);
@@ -321,7 +324,8 @@ private:
                 if (b->pressed()) col = mul(col, b->pressedColor);
                 if (!b->interactable) col = {col.r * 0.6f, col.g * 0.6f, col.b * 0.6f, col.a};
             }
-            addQuad(hud, centre, half, angle, col, kindOf(im->shape), fillOf(im->fillMethod), im->fillAmount());
+            addQuad(hud, centre, half, angle, col, kindOf(im->shape), fillOf(im->fillMethod),
+                    im->fillAmount());
         } else if (const Slider* s = as<Slider>(c)) {
             if (!s->enabled()) return;
             addQuad(hud, centre, half, angle, s->backColor, HudKind::RoundRect);
@@ -347,8 +351,8 @@ private:
             const Image* im = b->gameObject().getComponent<Image>();
             const Color bg = im ? im->color : buttonColor(*b);
             const Color ink = luminance(bg) > 0.6f ? Color{0.1f, 0.1f, 0.12f, 1} : Color::white();
-            addText(hud, font_, b->label, b->fontSize * k, true, ink, "center", centre.x - half.x, centre.y - half.y,
-                    centre.x + half.x, centre.y + half.y);
+            addText(hud, font_, b->label, b->fontSize * k, true, ink, "center", centre.x - half.x,
+                    centre.y - half.y, centre.x + half.x, centre.y + half.y);
         } else if (const Text* t = as<Text>(c)) {
             if (!t->enabled() || t->text.empty()) return;
             addText(hud, font_, t->text, t->fontSize * k, t->bold, t->color, t->align, centre.x - half.x,
@@ -377,7 +381,9 @@ private:
             const MotionPose m = an->motionPose();
             const Vec3 p = o.position(), s = o.lossyScale();
             const Vec3 r = m.rotation.right();
-            motions2d_.push_back({{p.x, p.y}, {m.offset.x * s.x, m.offset.y * s.y}, {m.scale.x, m.scale.y},
+            motions2d_.push_back({{p.x, p.y},
+                                  {m.offset.x * s.x, m.offset.y * s.y},
+                                  {m.scale.x, m.scale.y},
                                   std::atan2(r.y, r.x)});
         }
         for (int pass = 0; pass < 2; ++pass)
@@ -410,7 +416,8 @@ private:
             const Vec3 d = c->gameObject().position() - out_.camera.eye;
             items.push_back({c, dot(d, camForward_)});
         }
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.depth > b.depth; });
         for (const Item& it : items) drawWorldTree(*it.canvas, it.canvas->gameObject());
     }
 
@@ -432,7 +439,8 @@ private:
                 for (const auto& comp : o.components()) {
                     const auto* e = dynamic_cast<const UIElement*>(comp.get());
                     if (!e) continue;
-                    const Vec2 half{e->size.x * rel(es.x, cs.x) * k * 0.5f, e->size.y * rel(es.y, cs.y) * k * 0.5f};
+                    const Vec2 half{e->size.x * rel(es.x, cs.x) * k * 0.5f,
+                                    e->size.y * rel(es.y, cs.y) * k * 0.5f};
                     if (centre.x + half.x < 0 || centre.x - half.x > screen_.x || centre.y + half.y < 0 ||
                         centre.y - half.y > screen_.y)
                         continue;
@@ -449,11 +457,12 @@ private:
             float w = 0;
             for (const auto& s : overlay.stats) w = std::max(w, font_.measure(s, px, false));
             const float h = lineH * static_cast<float>(overlay.stats.size()) + 8 * k;
-            addQuad(out_.hud, {8 * k + (w + 16 * k) / 2, screen_.y - 8 * k - h / 2}, {(w + 16 * k) / 2, h / 2}, 0,
-                    {0, 0, 0, 0.55f}, HudKind::RoundRect);
+            addQuad(out_.hud, {8 * k + (w + 16 * k) / 2, screen_.y - 8 * k - h / 2},
+                    {(w + 16 * k) / 2, h / 2}, 0, {0, 0, 0, 0.55f}, HudKind::RoundRect);
             float y = screen_.y - 12 * k;
             for (const auto& s : overlay.stats) {
-                addText(out_.hud, font_, s, px, false, Color::white(), "left", 16 * k, y - lineH, 16 * k + w, y);
+                addText(out_.hud, font_, s, px, false, Color::white(), "left", 16 * k, y - lineH, 16 * k + w,
+                        y);
                 y -= lineH;
             }
         }
@@ -464,8 +473,8 @@ private:
             if (w > room && w > 0) px *= room / w;
             // Below the day gauge and the banners at the top of the screen.
             const float h = 36 * k, y = screen_.y - 170 * k;
-            addQuad(out_.hud, {screen_.x / 2, y}, {screen_.x / 2 - 8 * k, h / 2}, 0, {0.55f, 0.1f, 0.08f, 0.85f},
-                    HudKind::RoundRect);
+            addQuad(out_.hud, {screen_.x / 2, y}, {screen_.x / 2 - 8 * k, h / 2}, 0,
+                    {0.55f, 0.1f, 0.08f, 0.85f}, HudKind::RoundRect);
             addText(out_.hud, font_, overlay.notice, px, false, Color::white(), "center", 20 * k, y - h / 2,
                     screen_.x - 20 * k, y + h / 2);
         }
@@ -493,8 +502,8 @@ private:
 
 }  // namespace
 
-void addQuad(std::vector<HudVertex>& hud, Vec2 centre, Vec2 half, float angle, const Color& color, HudKind kind,
-             HudFill fill, float amount) {
+void addQuad(std::vector<HudVertex>& hud, Vec2 centre, Vec2 half, float angle, const Color& color,
+             HudKind kind, HudFill fill, float amount) {
     if (color.a <= 0.004f || half.x <= 0 || half.y <= 0) return;
     if (fill != HudFill::None && amount <= 0) return;
     const float c = std::cos(angle), s = std::sin(angle);
@@ -502,15 +511,26 @@ void addQuad(std::vector<HudVertex>& hud, Vec2 centre, Vec2 half, float angle, c
     HudVertex v[4];
     for (int i = 0; i < 4; ++i) {
         const float lx = corner[i][0] * half.x, ly = corner[i][1] * half.y;
-        v[i] = {centre.x + lx * c - ly * s, centre.y + lx * s + ly * c, lx, ly, half.x, half.y,
-                color.r, color.g, color.b, color.a,
-                static_cast<float>(kind), static_cast<float>(fill), std::clamp(amount, 0.0f, 1.0f)};
+        v[i] = {centre.x + lx * c - ly * s,
+                centre.y + lx * s + ly * c,
+                lx,
+                ly,
+                half.x,
+                half.y,
+                color.r,
+                color.g,
+                color.b,
+                color.a,
+                static_cast<float>(kind),
+                static_cast<float>(fill),
+                std::clamp(amount, 0.0f, 1.0f)};
     }
     for (int i : {0, 1, 2, 0, 2, 3}) hud.push_back(v[i]);
 }
 
-void addText(std::vector<HudVertex>& hud, const Font& font, const std::string& text, float pixelSize, bool bold,
-             const Color& color, const std::string& align, float x0, float y0, float x1, float y1) {
+void addText(std::vector<HudVertex>& hud, const Font& font, const std::string& text, float pixelSize,
+             bool bold, const Color& color, const std::string& align, float x0, float y0, float x1,
+             float y1) {
     if (text.empty() || pixelSize < 1 || color.a <= 0.004f || !font.loaded()) return;
     std::vector<std::string> lines;
     for (size_t start = 0;;) {
@@ -530,8 +550,19 @@ void addText(std::vector<HudVertex>& hud, const Font& font, const std::string& t
         font.layout(line, pixelSize, bold, x, baseline, quads);
         for (const auto& q : quads) {
             const float hx = (q.x1 - q.x0) / 2, hy = (q.y1 - q.y0) / 2;
-            const HudVertex a{q.x0, q.y0, q.u0, q.v0, hx, hy, color.r, color.g, color.b, color.a,
-                              static_cast<float>(HudKind::Text), 0, 1};
+            const HudVertex a{q.x0,
+                              q.y0,
+                              q.u0,
+                              q.v0,
+                              hx,
+                              hy,
+                              color.r,
+                              color.g,
+                              color.b,
+                              color.a,
+                              static_cast<float>(HudKind::Text),
+                              0,
+                              1};
             HudVertex b = a, cc = a, d = a;
             b.x = q.x1, b.lx = q.u1;
             cc.x = q.x1, cc.y = q.y1, cc.lx = q.u1, cc.ly = q.v1;

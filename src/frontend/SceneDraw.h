@@ -93,10 +93,10 @@ void buildDrawList(const Scene& scene, Vec2 screen, const Font& font, const Over
 
 // Appends a line of text to the HUD, its box from (x0, y0) to (x1, y1) in pixels, aligned "left",
 // "center" or "right" and centred vertically.
-void addText(std::vector<HudVertex>& hud, const Font& font, const std::string& text, float pixelSize, bool bold,
-             const Color& color, const std::string& align, float x0, float y0, float x1, float y1);
+void addText(std::vector<HudVertex>& hud, const Font& font, const std::string& text, float pixelSize,
+             bool bold, const Color& color, const std::string& align, float x0, float y0, float x1, float y1);
 // Appends a quad: centre, half size, rotation (radians, counter-clockwise), colour and shape.
-void addQuad(std::vector<HudVertex>& hud, Vec2 centre, Vec2 half, float angle, const Color& color, HudKind kind,
-             HudFill fill = HudFill::None, float amount = 1);
+void addQuad(std::vector<HudVertex>& hud, Vec2 centre, Vec2 half, float angle, const Color& color,
+             HudKind kind, HudFill fill = HudFill::None, float amount = 1);
 
 }  // namespace holdout::frontend

@@ -47,8 +47,8 @@ void box(Builder& b) {
         for (float s : {-1.0f, 1.0f}) {
             Vec3 n = axes[a] * s;
             Vec3 u = axes[(a + 1) % 3] * 0.5f, v = axes[(a + 2) % 3] * 0.5f, c = n * 0.5f;
-            b.quad(Builder::vertex(c - u - v, n), Builder::vertex(c + u - v, n), Builder::vertex(c + u + v, n),
-                   Builder::vertex(c - u + v, n));
+            b.quad(Builder::vertex(c - u - v, n), Builder::vertex(c + u - v, n),
+                   Builder::vertex(c + u + v, n), Builder::vertex(c - u + v, n));
         }
 }
 
@@ -82,7 +82,8 @@ void cylinder(Builder& b) {
         Vec3 n0 = ringPoint(s, 1, 0), n1 = ringPoint(s + 1, 1, 0);
         Vec3 lo0 = ringPoint(s, 0.5f, -1), lo1 = ringPoint(s + 1, 0.5f, -1);
         Vec3 hi0 = ringPoint(s, 0.5f, 1), hi1 = ringPoint(s + 1, 0.5f, 1);
-        b.quad(Builder::vertex(lo0, n0), Builder::vertex(lo1, n1), Builder::vertex(hi1, n1), Builder::vertex(hi0, n0));
+        b.quad(Builder::vertex(lo0, n0), Builder::vertex(lo1, n1), Builder::vertex(hi1, n1),
+               Builder::vertex(hi0, n0));
         b.tri(Builder::vertex({0, 1, 0}, up), Builder::vertex(hi0, up), Builder::vertex(hi1, up));
         b.tri(Builder::vertex({0, -1, 0}, down), Builder::vertex(lo0, down), Builder::vertex(lo1, down));
     }
@@ -95,7 +96,8 @@ void cone(Builder& b) {
     for (int s = 0; s < kSegments; ++s) {
         Vec3 lo0 = ringPoint(s, 0.5f, -0.5f), lo1 = ringPoint(s + 1, 0.5f, -0.5f);
         Vec3 n0 = ringPoint(s, k, 0.5f * k), n1 = ringPoint(s + 1, k, 0.5f * k);
-        b.tri(Builder::vertex(lo0, n0), Builder::vertex(lo1, n1), Builder::vertex(apex, (n0 + n1).normalized()));
+        b.tri(Builder::vertex(lo0, n0), Builder::vertex(lo1, n1),
+              Builder::vertex(apex, (n0 + n1).normalized()));
         b.tri(Builder::vertex({0, -0.5f, 0}, down), Builder::vertex(lo0, down), Builder::vertex(lo1, down));
     }
 }
@@ -120,13 +122,26 @@ Shape shapeFromName(std::string_view name) {
 std::vector<ShapeVertex> buildShape(Shape shape) {
     Builder b;
     switch (shape) {
-        case Shape::Box: box(b); break;
-        case Shape::Sphere: sphere(b, false); break;
-        case Shape::Capsule: sphere(b, true); break;
-        case Shape::Cylinder: cylinder(b); break;
-        case Shape::Plane: plane(b); break;
-        case Shape::Cone: cone(b); break;
-        case Shape::Count: break;
+        case Shape::Box:
+            box(b);
+            break;
+        case Shape::Sphere:
+            sphere(b, false);
+            break;
+        case Shape::Capsule:
+            sphere(b, true);
+            break;
+        case Shape::Cylinder:
+            cylinder(b);
+            break;
+        case Shape::Plane:
+            plane(b);
+            break;
+        case Shape::Cone:
+            cone(b);
+            break;
+        case Shape::Count:
+            break;
     }
     return std::move(b.out);
 }

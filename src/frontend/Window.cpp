@@ -1,12 +1,11 @@
 #include "frontend/Window.h"
 
 #include <SDL2/SDL.h>
+#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include <stb/stb_image_write.h>
 
 namespace holdout::frontend {
 
@@ -21,7 +20,8 @@ std::string sdlError() {
 
 // Asks for a context of one kind; returns it or null.
 SDL_GLContext tryContext(SDL_Window* w, bool es) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     return SDL_GL_CreateContext(w);
@@ -46,7 +46,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Failure* fail
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(asked && std::strcmp(asked, driver) == 0))
-        return fail(Failure::NoDisplay, "no window system found, only the \"" + std::string(driver) + "\" video driver");
+        return fail(Failure::NoDisplay,
+                    "no window system found, only the \"" + std::string(driver) + "\" video driver");
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -100,7 +101,9 @@ Window::Events Window::poll(PointerInput& pointer) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: out.quit = true; break;
+            case SDL_QUIT:
+                out.quit = true;
+                break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F3) out.toggleStats = true;
@@ -116,10 +119,12 @@ Window::Events Window::poll(PointerInput& pointer) {
                     pointer.mouseDown(mouseToScreen(e.button.x, e.button.y, g));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.mouseMove(mouseToScreen(e.motion.x, e.motion.y, g));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    pointer.mouseMove(mouseToScreen(e.motion.x, e.motion.y, g));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) pointer.mouseUp();
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    pointer.mouseUp();
                 break;
             case SDL_FINGERDOWN:
                 pointer.fingerDown(e.tfinger.fingerId, fingerToScreen(e.tfinger.x, e.tfinger.y, g));
@@ -127,11 +132,14 @@ Window::Events Window::poll(PointerInput& pointer) {
             case SDL_FINGERMOTION:
                 pointer.fingerMove(e.tfinger.fingerId, fingerToScreen(e.tfinger.x, e.tfinger.y, g));
                 break;
-            case SDL_FINGERUP: pointer.fingerUp(e.tfinger.fingerId); break;
+            case SDL_FINGERUP:
+                pointer.fingerUp(e.tfinger.fingerId);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer.releaseAll();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return out;
@@ -148,7 +156,8 @@ std::vector<unsigned char> Window::readPixels(int* width, int* height) {
     std::vector<unsigned char> out(rows.size());
     const size_t stride = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(&out[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(h - 1 - y) * stride], stride);
+        std::memcpy(&out[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(h - 1 - y) * stride],
+                    stride);
     for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
     *width = w;
     *height = h;

@@ -64,18 +64,18 @@ TEST(InputScriptPlay, DrivesThePointerFrameByFrame) {
     test::SimFixture f(1, 0.05f);
     f.begin();
     auto script = parsed(
-        "0.05 down 10 20\n"   // exactly a frame start: frame 1
-        "0.06 move 30 40\n"   // frame 2
-        "0.16 up\n"           // frame 4
-        "0.25 tap 5 6\n");    // down in frame 5, up in frame 6
+        "0.05 down 10 20\n"  // exactly a frame start: frame 1
+        "0.06 move 30 40\n"  // frame 2
+        "0.16 up\n"          // frame 4
+        "0.25 tap 5 6\n");   // down in frame 5, up in frame 6
     InputPlayer player(script);
     struct Expect {
         bool down, held, up;
         float x, y;
     } frames[] = {
-        {false, false, false, 0, 0}, {true, true, false, 10, 20}, {false, true, false, 30, 40},
+        {false, false, false, 0, 0},  {true, true, false, 10, 20},  {false, true, false, 30, 40},
         {false, true, false, 30, 40}, {false, false, true, 30, 40}, {true, true, false, 5, 6},
-        {false, false, true, 5, 6},  {false, false, false, 5, 6},
+        {false, false, true, 5, 6},   {false, false, false, 5, 6},
     };
     double start = 0;
     for (size_t i = 0; i < std::size(frames); ++i) {

@@ -25,14 +25,15 @@ inline std::string slurp(const std::filesystem::path& p) {
 }
 
 // `args` is appended to the command line as written (quote paths with spaces yourself).
-inline Run runHoldout(const std::string& args, const std::filesystem::path& cwd = HOLDOUT_FIXTURES_DIR "/content") {
+inline Run runHoldout(const std::string& args,
+                      const std::filesystem::path& cwd = HOLDOUT_FIXTURES_DIR "/content") {
     static int serial = 0;
     auto dir = std::filesystem::temp_directory_path() / ("holdout_run_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto out = dir / ("out" + std::to_string(serial));
     auto err = dir / ("err" + std::to_string(serial++));
-    std::string cmd = "cd '" + cwd.string() + "' && '" HOLDOUT_BINARY "' " + args + " >'" +
-                      out.string() + "' 2>'" + err.string() + "'";
+    std::string cmd = "cd '" + cwd.string() + "' && '" HOLDOUT_BINARY "' " + args + " >'" + out.string() +
+                      "' 2>'" + err.string() + "'";
     int status = std::system(cmd.c_str());
     Run r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

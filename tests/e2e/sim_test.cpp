@@ -41,7 +41,8 @@ const BadContent kBadContent[] = {
     {"not_an_object.json", "expected an object with \"objects\", got [{\"name\":\"A\"}]"},
     {"unknown_key.json", "objects[0].postion: unknown key \"postion\""},
     {"unknown_component.json", "objects[0].components[0].type: unknown component type \"Zomby\""},
-    {"unknown_field.json", "objects[0].components[0] (MeshRenderer).colour: MeshRenderer has no field \"colour\""},
+    {"unknown_field.json",
+     "objects[0].components[0] (MeshRenderer).colour: MeshRenderer has no field \"colour\""},
     {"measured_field.json",
      "objects[0].components[0] (Animator).state: field state is measured by the component and cannot be set"},
     {"wrong_type.json", "objects[0].components[0] (Camera).fieldOfView: expected a number, got \"wide\""},
@@ -50,12 +51,16 @@ const BadContent kBadContent[] = {
     {"short_vector.json", "objects[0].position: expected a vector [x, y, z], got [1,2]"},
     {"dangling_reference.json", "objects[1].components[0] (Zombie).player: no object at \"Nowhere/Player\""},
     {"dangling_relative.json", "objects[0].components[0] (Zombie).player: no object at \"../Missing\""},
-    {"missing_component.json", "objects[1].components[0] (Player).lineRenderer: \"Cam\" carries no LineRenderer"},
-    {"failed_check.json", "objects[0].components[0] (Camera).fieldOfView: must lie between 0 and 180 degrees"},
+    {"missing_component.json",
+     "objects[1].components[0] (Player).lineRenderer: \"Cam\" carries no LineRenderer"},
+    {"failed_check.json",
+     "objects[0].components[0] (Camera).fieldOfView: must lie between 0 and 180 degrees"},
     {"bad_override.json",
      "objects[0].set[\"MeshRenderer.color\"]: expected a colour [r, g, b] or [r, g, b, a], got \"red\""},
-    {"override_missing_child.json", "objects[0].set[\"Lid/MeshRenderer.color\"]: the prefab has no child \"Lid\""},
-    {"self_prefab.json", "prefabs.Loop.children[0].prefab: prefab \"Loop\" contains itself (instanced at objects[0])"},
+    {"override_missing_child.json",
+     "objects[0].set[\"Lid/MeshRenderer.color\"]: the prefab has no child \"Lid\""},
+    {"self_prefab.json",
+     "prefabs.Loop.children[0].prefab: prefab \"Loop\" contains itself (instanced at objects[0])"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SimBadContent, ::testing::ValuesIn(kBadContent), [](const auto& info) {
@@ -68,30 +73,41 @@ INSTANTIATE_TEST_SUITE_P(Files, SimBadContent, ::testing::ValuesIn(kBadContent),
 TEST(SimBadContentMore, FaultsInOtherFiles_NameThatFileAndWhereItCameIn) {
     auto r = runHoldout("sim --frames 1 --scene bad/bad_in_prefab_file.json");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "holdout sim: bad/broken_prefab.json: children[0].components[0] (Light).intensity: must not be "
-                     "below 0 (instanced at bad/bad_in_prefab_file.json: objects[0])\n");
+    EXPECT_EQ(r.err,
+              "holdout sim: bad/broken_prefab.json: children[0].components[0] (Light).intensity: must not be "
+              "below 0 (instanced at bad/bad_in_prefab_file.json: objects[0])\n");
     r = runHoldout("sim --frames 1 --scene bad/unknown_prefab.json");
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("bad/unknown_prefab.json: objects[0].prefab: no prefab named \"Crate\""), std::string::npos)
+    EXPECT_NE(r.err.find("bad/unknown_prefab.json: objects[0].prefab: no prefab named \"Crate\""),
+              std::string::npos)
         << r.err;
     r = runHoldout("sim --frames 1 --scene bad/bad_controller.json");
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("bad/bad_controller.json: objects[0].components[0] (Animator).controller: anim/none.json"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("bad/bad_controller.json: objects[0].components[0] (Animator).controller: anim/none.json"),
+        std::string::npos)
         << r.err;
     r = runHoldout("sim --frames 1 --scene bad/self_file.json");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "holdout sim: bad/self_file_part.json: children[0].prefab: prefab \"./self_file_part.json\" "
-                     "contains itself (instanced at bad/self_file.json: objects[0])\n");
+    EXPECT_EQ(r.err,
+              "holdout sim: bad/self_file_part.json: children[0].prefab: prefab \"./self_file_part.json\" "
+              "contains itself (instanced at bad/self_file.json: objects[0])\n");
     r = runHoldout("sim --frames 1 --scene bad/no_such_scene.json");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "holdout sim: bad/no_such_scene.json: cannot be read\n");
 }
 
 TEST(SimArguments, BadOnesExitTwoWithTheReason) {
-    const char* bad[] = {"sim --frames ten", "sim --seconds 1 --frames 2", "sim --set day", "sim --set day=1.5",
-                         "sim --set day=99999999999", "sim --screen 640", "sim --dt 0", "sim --bogus",
-                         "fly", "play --window 0x0"};
+    const char* bad[] = {"sim --frames ten",
+                         "sim --seconds 1 --frames 2",
+                         "sim --set day",
+                         "sim --set day=1.5",
+                         "sim --set day=99999999999",
+                         "sim --screen 640",
+                         "sim --dt 0",
+                         "sim --bogus",
+                         "fly",
+                         "play --window 0x0"};
     for (const char* args : bad) {
         SCOPED_TRACE(args);
         auto r = runHoldout(args);
@@ -107,8 +123,8 @@ TEST(SimArguments, HelpListsTheCommandsAndOptions) {
     EXPECT_NE(r.out.find("play"), std::string::npos);
     r = runHoldout("sim --help");
     EXPECT_EQ(r.code, 0);
-    for (const char* opt : {"--scene", "--save", "--seed", "--seconds", "--frames", "--dt", "--screen", "--input",
-                            "--dump", "--set"})
+    for (const char* opt : {"--scene", "--save", "--seed", "--seconds", "--frames", "--dt", "--screen",
+                            "--input", "--dump", "--set"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -126,24 +142,28 @@ TEST(SimSave, SetKeysReachTheStoreTheSaveAndTheDump) {
     auto dump = scratch("set_dump.json");
     std::filesystem::remove(save);
     std::ofstream(save) << R"({"wood": 12})";
-    auto r = runHoldout("sim --scene sim_scene.json --frames 3 --set day=3 --set gold=-2 --save '" + save.string() +
-                        "' --dump '" + dump.string() + "'");
+    auto r = runHoldout("sim --scene sim_scene.json --frames 3 --set day=3 --set gold=-2 --save '" +
+                        save.string() + "' --dump '" + dump.string() + "'");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(nlohmann::json::parse(slurp(dump))["prefs"], nlohmann::json::parse(R"({"day": 3, "gold": -2, "wood": 12})"));
-    EXPECT_EQ(nlohmann::json::parse(slurp(save)), nlohmann::json::parse(R"({"day": 3, "gold": -2, "wood": 12})"));
+    EXPECT_EQ(nlohmann::json::parse(slurp(dump))["prefs"],
+              nlohmann::json::parse(R"({"day": 3, "gold": -2, "wood": 12})"));
+    EXPECT_EQ(nlohmann::json::parse(slurp(save)),
+              nlohmann::json::parse(R"({"day": 3, "gold": -2, "wood": 12})"));
 }
 
 TEST(SimCity, RunsTwoSecondsAndDumpsTheScene) {
     auto dump = scratch("city.json");
     auto r = runHoldout("sim --seconds 2 --dump '" + dump.string() + "'");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(std::regex_match(r.out, std::regex(R"(sim: 120 frames, 2\.000 s game time, [0-9.]+ s wall time\n)")))
+    EXPECT_TRUE(
+        std::regex_match(r.out, std::regex(R"(sim: 120 frames, 2\.000 s game time, [0-9.]+ s wall time\n)")))
         << r.out;
     auto d = nlohmann::json::parse(slurp(dump));
     EXPECT_EQ(d["frame"], 120);
     EXPECT_EQ(d["time"], 2);
     bool camera = false;
-    for (auto& o : d["objects"]) camera = camera || (o["tag"] == "MainCamera" && o["components"].contains("Camera"));
+    for (auto& o : d["objects"])
+        camera = camera || (o["tag"] == "MainCamera" && o["components"].contains("Camera"));
     EXPECT_TRUE(camera);
 }
 
@@ -178,8 +198,9 @@ TEST(SimDeterminism, TheSameRunGivesTheSameDumpByteForByte) {
         std::string dumps[2];
         for (int i = 0; i < 2; ++i) {
             auto dump = scratch("det" + std::to_string(i) + ".json");
-            auto r = runHoldout(std::string("sim ") + scene + " --seconds 1.5 --seed 7 --set day=2 --input '" +
-                                script.string() + "' --dump '" + dump.string() + "'");
+            auto r =
+                runHoldout(std::string("sim ") + scene + " --seconds 1.5 --seed 7 --set day=2 --input '" +
+                           script.string() + "' --dump '" + dump.string() + "'");
             ASSERT_EQ(r.code, 0) << r.err;
             dumps[i] = slurp(dump);
         }
@@ -196,7 +217,8 @@ TEST(SimInputScript, FaultsAreRefusedWithFileAndLineBeforeTheRun) {
     auto r = runHoldout("sim --scene sim_scene.json --frames 5 --input '" + script.string() + "' --dump '" +
                         dump.string() + "'");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "holdout sim: " + script.string() + ":4: unknown event \"jump\" (down, move, up, tap or click)\n");
+    EXPECT_EQ(r.err, "holdout sim: " + script.string() +
+                         ":4: unknown event \"jump\" (down, move, up, tap or click)\n");
     EXPECT_FALSE(std::filesystem::exists(dump));
 
     std::ofstream(script) << "0.5 click Canvas/Nothing\n";

@@ -18,7 +18,8 @@ const std::string kPistolOwned = "--set tut=6 --set gun1=1 --set curGun=1 --set 
 const std::string kCircles = std::string(HOLDOUT_FIXTURES_DIR) + "/game/weapons/circles.txt";
 
 nlohmann::json cityRun(const std::string& args, const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("holdout_weapons_test_" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("holdout_weapons_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto dump = dir / name;
     auto r = runHoldout("sim " + args + " --dump '" + dump.string() + "'");
@@ -46,11 +47,13 @@ TEST(WeaponsCity, APlayerWithThePistolKillsZombiesAndSpendsARoundPerShot) {
     // Bullets in the pool or in flight, never lost.
     int pooled = 0;
     for (auto& o : d["objects"])
-        if (o["components"].contains("bullets") && std::string(o["path"]).starts_with("Player/Guns/Pistol/Muzzle/"))
+        if (o["components"].contains("bullets") &&
+            std::string(o["path"]).starts_with("Player/Guns/Pistol/Muzzle/"))
             ++pooled;
     int flying = 0;
     for (auto& o : d["objects"])
-        if (o["components"].contains("bullets") && o["components"]["bullets"]["parent"] == "Player/Guns/Pistol/Muzzle" &&
+        if (o["components"].contains("bullets") &&
+            o["components"]["bullets"]["parent"] == "Player/Guns/Pistol/Muzzle" &&
             std::string(o["path"]).starts_with("Bullet"))
             ++flying;
     EXPECT_EQ(pooled + flying, 5);

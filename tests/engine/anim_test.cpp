@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -376,11 +375,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{R"({"layers": [{"states": {"a": {"duration": 0}}}]})", "layers[0].states.a.duration"},
         BadController{R"({"layers": [{"states": {"a": {"events": [{"time": 2, "call": "x"}]}}}]})",
                       "layers[0].states.a.events[0].time"},
-        BadController{R"({"layers": [{"entry": "b", "states": {"a": {}}}]})", "layers[0].entry: unknown state"},
-        BadController{R"({"layers": [{"states": {"a": {}}, "transitions": [{"from": "a", "to": "z", "exitTime": 1}]}]})",
-                      "layers[0].transitions[0].to: unknown state"},
-        BadController{R"({"layers": [{"states": {"a": {}}, "transitions": [{"from": "any", "to": "a", "when": [["go"]]}]}]})",
-                      "layers[0].transitions[0].when[0][0]: unknown parameter"},
+        BadController{R"({"layers": [{"entry": "b", "states": {"a": {}}}]})",
+                      "layers[0].entry: unknown state"},
+        BadController{
+            R"({"layers": [{"states": {"a": {}}, "transitions": [{"from": "a", "to": "z", "exitTime": 1}]}]})",
+            "layers[0].transitions[0].to: unknown state"},
+        BadController{
+            R"({"layers": [{"states": {"a": {}}, "transitions": [{"from": "any", "to": "a", "when": [["go"]]}]}]})",
+            "layers[0].transitions[0].when[0][0]: unknown parameter"},
         BadController{R"({"parameters": {"f": "float"}, "layers": [{"states": {"a": {}},
                         "transitions": [{"from": "a", "to": "a", "when": [["f", true]]}]}]})",
                       "layers[0].transitions[0].when[0]: expected"},
@@ -418,8 +420,10 @@ TEST(AnimatorContentCheck, LoadsTheFileOrNamesItWithThePlace) {
     Animator::staticType().check(bad, cc);
     Animator::staticType().check(lidless, cc);
     ASSERT_EQ(cc.faults.size(), 2u);
-    EXPECT_EQ(cc.faults[0], "controller: anim/bad_transition.json: layers[0].transitions[1].from: unknown state \"lid\"");
-    EXPECT_NE(cc.faults[1].find("motion.swing: no child \"Lid\" under Lidless"), std::string::npos) << cc.faults[1];
+    EXPECT_EQ(cc.faults[0],
+              "controller: anim/bad_transition.json: layers[0].transitions[1].from: unknown state \"lid\"");
+    EXPECT_NE(cc.faults[1].find("motion.swing: no child \"Lid\" under Lidless"), std::string::npos)
+        << cc.faults[1];
 
     // An Animator woken later with the same content path shares the checked definition.
     auto& later = f.object("Later").addComponent<Animator>();
@@ -455,7 +459,9 @@ int runSim(const std::string& args, std::string& output) {
 TEST(AnimatorSim, ControllerFromTheSceneRunsAndShowsInTheDump) {
     const std::string dump = ::testing::TempDir() + "anim_dump.json";
     std::string out;
-    ASSERT_EQ(runSim(std::string("--scene ") + HOLDOUT_FIXTURES_DIR + "/anim/scene_ok.json --seconds 1 --dump " + dump, out),
+    ASSERT_EQ(runSim(std::string("--scene ") + HOLDOUT_FIXTURES_DIR +
+                         "/anim/scene_ok.json --seconds 1 --dump " + dump,
+                     out),
               0)
         << out;
     std::ifstream in(dump);
@@ -467,7 +473,8 @@ TEST(AnimatorSim, ControllerFromTheSceneRunsAndShowsInTheDump) {
 
 TEST(AnimatorSim, BadControllerIsRefusedNamingSceneComponentFileAndPlace) {
     std::string out;
-    EXPECT_EQ(runSim(std::string("--scene ") + HOLDOUT_FIXTURES_DIR + "/anim/scene_bad.json --frames 1", out), 2);
+    EXPECT_EQ(runSim(std::string("--scene ") + HOLDOUT_FIXTURES_DIR + "/anim/scene_bad.json --frames 1", out),
+              2);
     EXPECT_NE(out.find("scene_bad.json: objects[0].components[0] (Animator).controller: bad_transition.json: "
                        "layers[0].transitions[1].from: unknown state \"lid\""),
               std::string::npos)

@@ -2,11 +2,11 @@
 // the file-to-dump round trip, and that refused content never runs.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "app/Game.h"
 #include "engine/content/Dump.h"
@@ -156,12 +156,12 @@ TEST_F(ContentLoad, Dump_WritesWorldPoseLocalScaleAndFieldsAsPaths) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"Hub", "Hub/Arm", "Units", "Units/Unit", "Units/Unit/Part",
                                                "Units/Unit[1]", "Units/Unit[1]/Part", "Units/Unit[2]",
-                                               "Units/Unit[2]/Part", "Units/Odd", "Units/Odd/Part", "FromFile",
-                                               "FromFile/Inner"}));
+                                               "Units/Unit[2]/Part", "Units/Odd", "Units/Odd/Part",
+                                               "FromFile", "FromFile/Inner"}));
     auto arm = byPath["Hub/Arm"];
     EXPECT_EQ(arm["position"], nlohmann::json::parse("[12, 0, 0]"));  // world: the hub's turn and scale
     EXPECT_EQ(arm["rotation"], nlohmann::json::parse("[0, 0.707107, 0, 0.707107]"));
-    EXPECT_EQ(arm["scale"], nlohmann::json::parse("[1, 1, 1]"));   // local
+    EXPECT_EQ(arm["scale"], nlohmann::json::parse("[1, 1, 1]"));  // local
     auto hub = byPath["Hub"]["components"];
     EXPECT_EQ(byPath["Hub"]["tag"], "hub");
     EXPECT_EQ(hub["ContentProbe"]["self"], "Units/Unit[2]");
@@ -202,7 +202,8 @@ TEST(ContentSession, RefusedContent_RunsNothingAndWritesNoSave) {
 TEST(ContentSession, ReloadByBuildIndex_BuildsTheSceneAgainAndSurvivesAFileGoneBad) {
     auto dir = scratchDir("holdout_content_reload");
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "scene.json") << R"({"objects": [{"name": "A", "components": [{"type": "ContentProbe"}]}]})";
+    std::ofstream(dir / "scene.json")
+        << R"({"objects": [{"name": "A", "components": [{"type": "ContentProbe"}]}]})";
     SessionOptions o;
     o.scene = (dir / "scene.json").string();
     o.sets = {{"day", 4}};
@@ -237,8 +238,9 @@ TEST(ContentSession, ABadSceneListIsRefusedNamingItsPlace) {
         {R"({"scenes": []})", list + ": scenes: needs at least one scene"},
         {R"({"scenes": ["city.json", 3]})", list + ": scenes[1]: expected a file name, got 3"},
         {R"({"levels": ["city.json"]})", list + ": scenes: expected a list of scene files"},
-        {R"({"scenes": ["city.json"],})", list + ": line 1, column 26: syntax error while parsing object key - "
-                                                 "unexpected '}'; expected string literal"},
+        {R"({"scenes": ["city.json"],})", list +
+                                              ": line 1, column 26: syntax error while parsing object key - "
+                                              "unexpected '}'; expected string literal"},
         {R"({"scenes": ["missing.json"]})", (dir / "missing.json").string() + ": cannot be read"},
     };
     for (const auto& c : cases) {

@@ -1,12 +1,12 @@
 // The per-frame pointer and touch state: events fed between frames become one frame's state, and
 // no press or release is lost however the events fall between frames.
 
+#include "engine/input/Input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "engine/input/Input.h"
 
 namespace holdout {
 namespace {

@@ -81,7 +81,8 @@ struct LifecycleTest : ::testing::Test {
     Log hooks() const {
         Log out;
         for (auto& e : log)
-            if (e.find(":Update") == std::string::npos && e.find(":FixedUpdate") == std::string::npos) out.push_back(e);
+            if (e.find(":Update") == std::string::npos && e.find(":FixedUpdate") == std::string::npos)
+                out.push_back(e);
         return out;
     }
 };
@@ -175,7 +176,7 @@ TEST_F(LifecycleTest, DelayedCallRunsInTheFirstFrameStartingAtOrPastItsTime) {
     auto& o = f.object("O");
     auto& r = recorder(o, "o");
     f.begin();
-    f.step();                 // frame 0, t = 0
+    f.step();                  // frame 0, t = 0
     r.invoke("later", 0.11f);  // between frames: the clock reads 1/60, so it is due at 0.1267
     int frames = 0;
     while (countOf(log, "o:later") == 0 && frames < 100) {

@@ -90,13 +90,15 @@ TEST(Math, HeadingOnlyKeepsTheTurnAboutY) {
     EXPECT_EQ(h.x, 0.0f);
     EXPECT_EQ(h.z, 0.0f);
     Quat fallback = Quat::euler(0, 45, 0);
-    EXPECT_TRUE(headingOnly(Quat{1, 0, 0, 0}, fallback).exactlyEquals(fallback)) << "no heading: keep the current";
+    EXPECT_TRUE(headingOnly(Quat{1, 0, 0, 0}, fallback).exactlyEquals(fallback))
+        << "no heading: keep the current";
 }
 
 TEST(Math, VectorHelpers) {
     EXPECT_TRUE(Vec3().normalized().exactlyEquals(Vec3::zero())) << "normalising zero gives zero";
     expectNear(Vec3(0, 3, 4).normalized(), {0, 0.6f, 0.8f});
-    EXPECT_TRUE(moveTowards(Vec3{0, 0, 0}, {0, 0, 1}, 5).exactlyEquals({0, 0, 1})) << "lands exactly on the target";
+    EXPECT_TRUE(moveTowards(Vec3{0, 0, 0}, {0, 0, 1}, 5).exactlyEquals({0, 0, 1}))
+        << "lands exactly on the target";
     expectNear(moveTowards(Vec3{0, 0, 0}, {0, 0, 10}, 2), {0, 0, 2});
     expectNear(clampLength({0, 30, 40}, 5), {0, 3, 4});
     expectNear(lerp(Vec3{0, 0, 0}, {10, 0, 0}, 1.5f), {10, 0, 0});

@@ -88,7 +88,10 @@ TEST(PhysicsContent, NegativeSizesAndBodiesWithoutMassAreRefused) {
         std::function<void()> set;
     };
     const Case cases[] = {
-        {"Box.size", [&] { box.size = {1, -1, 1}; }},
+        {"Box.size",
+         [&] {
+             box.size = {1, -1, 1};
+         }},
         {"Sphere.radius", [&] { sphere.radius = -0.5f; }},
         {"Capsule.radius", [&] { capsule.radius = -0.4f; }},
         {"Capsule.height", [&] { capsule.height = -1.8f; }},

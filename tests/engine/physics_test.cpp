@@ -120,7 +120,8 @@ TEST_P(TriggerPairs, EnterOnFirstOverlapStayEveryStepExitWhenItEnds) {
 
     mover.setPosition({1.2f, 0, 0});
     f.step();
-    EXPECT_EQ(take(), (Log{"Target enter Mover", "Mover enter Target", "Target stay Mover", "Mover stay Target"}));
+    EXPECT_EQ(take(),
+              (Log{"Target enter Mover", "Mover enter Target", "Target stay Mover", "Mover stay Target"}));
     f.step();
     EXPECT_EQ(take(), (Log{"Target stay Mover", "Mover stay Target"}));
 
@@ -172,7 +173,8 @@ TEST_P(TriggerSwitching, OffEndsThePairWithoutExitOnEntersAgain) {
     probe(zombie);
     f.begin();
     f.step();
-    EXPECT_EQ(take(), (Log{"Zone enter Zombie", "Zombie enter Zone", "Zone stay Zombie", "Zombie stay Zone"}));
+    EXPECT_EQ(take(),
+              (Log{"Zone enter Zombie", "Zombie enter Zone", "Zone stay Zombie", "Zombie stay Zone"}));
 
     auto setOn = [&](bool on) {
         if (GetParam().byObject)
@@ -186,11 +188,13 @@ TEST_P(TriggerSwitching, OffEndsThePairWithoutExitOnEntersAgain) {
 
     setOn(true);
     f.step();
-    EXPECT_EQ(take(), (Log{"Zone enter Zombie", "Zombie enter Zone", "Zone stay Zombie", "Zombie stay Zone"}));
+    EXPECT_EQ(take(),
+              (Log{"Zone enter Zombie", "Zombie enter Zone", "Zone stay Zombie", "Zombie stay Zone"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TriggerSwitching,
-                         ::testing::Values(SwitchCase{"ColliderDisabled", false}, SwitchCase{"ObjectDeactivated", true}),
+                         ::testing::Values(SwitchCase{"ColliderDisabled", false},
+                                           SwitchCase{"ObjectDeactivated", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ColliderSwitchedOnInsideAnOverlapEnters) {
@@ -207,7 +211,8 @@ TEST_F(PhysicsTest, ColliderSwitchedOnInsideAnOverlapEnters) {
     zone.getComponent<BoxCollider>()->setEnabled(true);
     f.step();
     // Switched on last, the zone's collider now comes after the player's in delivery order.
-    EXPECT_EQ(take(), (Log{"Player enter Zone", "Zone enter Player", "Player stay Zone", "Zone stay Player"}));
+    EXPECT_EQ(take(),
+              (Log{"Player enter Zone", "Zone enter Player", "Player stay Zone", "Zone stay Player"}));
 }
 
 // ---- delivery order within a step
@@ -485,15 +490,14 @@ TEST_P(Explosions, PushesAwayFromTheLoweredCentreWithLinearFalloff) {
     EXPECT_NEAR(rb.velocity().z, c.expectedDv.z, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Explosions,
-    ::testing::Values(
-        // d = 4 of r = 10: 1000 * 0.6 / 2 * 0.02 = 6 along +x.
-        ExplosionCase{"Falloff", {4, 0, 0}, {0, 0, 0}, 10, 0, {6, 0, 0}},
-        // Centre lowered by 3: direction (4, 3)/5, d = 5: 1000 * 0.5 / 2 * 0.02 = 5.
-        ExplosionCase{"UpwardsModifier", {4, 0, 0}, {0, 0, 0}, 10, 3, {4, 3, 0}},
-        ExplosionCase{"BeyondRadius", {0, 0, 11}, {0, 0, 0}, 10, 0, {0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Explosions,
+                         ::testing::Values(
+                             // d = 4 of r = 10: 1000 * 0.6 / 2 * 0.02 = 6 along +x.
+                             ExplosionCase{"Falloff", {4, 0, 0}, {0, 0, 0}, 10, 0, {6, 0, 0}},
+                             // Centre lowered by 3: direction (4, 3)/5, d = 5: 1000 * 0.5 / 2 * 0.02 = 5.
+                             ExplosionCase{"UpwardsModifier", {4, 0, 0}, {0, 0, 0}, 10, 3, {4, 3, 0}},
+                             ExplosionCase{"BeyondRadius", {0, 0, 11}, {0, 0, 0}, 10, 0, {0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, SleepingBodyWakesForAForce) {
     GameObject& o = make("Body", {0, 0, 0});

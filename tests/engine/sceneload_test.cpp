@@ -36,7 +36,8 @@ public:
 
 private:
     void note(const char* what) {
-        if (log) log->push_back(gameObject().name() + ":" + what + "@" + std::to_string(scene().buildIndex()));
+        if (log)
+            log->push_back(gameObject().name() + ":" + what + "@" + std::to_string(scene().buildIndex()));
     }
 };
 HOLDOUT_REGISTER(SceneLoadProbe) { t.op("later", &SceneLoadProbe::later); }

@@ -1,12 +1,12 @@
 // The integer store and its save file: round trips, atomic writes, refused files.
 
+#include "engine/prefs/Store.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "engine/prefs/Store.h"
 
 namespace holdout {
 namespace {
@@ -17,9 +17,8 @@ struct StoreFile : ::testing::Test {
     fs::path dir;
     fs::path file;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("holdout_store_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("holdout_store_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "save.json";

@@ -101,9 +101,9 @@ struct LayoutCase {
 
 TEST(UiCanvas, LaysReferencePixelsOutOnTheScreen) {
     const LayoutCase cases[] = {
-        {1280, 720, 1.0f, 0},                          // the reference resolution
-        {1920, 1080, 1.5f, 0},                         // same aspect, bigger
-        {2400, 1080, 1.5f, 240},                       // wider: centred with side margins
+        {1280, 720, 1.0f, 0},                                         // the reference resolution
+        {1920, 1080, 1.5f, 0},                                        // same aspect, bigger
+        {2400, 1080, 1.5f, 240},                                      // wider: centred with side margins
         {1024, 768, 768.0f / 720, (1024 - 1280 * 768.0f / 720) / 2},  // narrower: overhangs both sides
     };
     for (const auto& c : cases) {
@@ -207,7 +207,8 @@ TEST(UiHitTest, RectangleEdgesCount) {
         float x, y;
         bool hit;
     };
-    for (P p : {P{150, 75, true}, P{250, 125, true}, P{149.9f, 100, false}, P{200, 125.1f, false}, P{600, 100, false}}) {
+    for (P p : {P{150, 75, true}, P{250, 125, true}, P{149.9f, 100, false}, P{200, 125.1f, false},
+                P{600, 100, false}}) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         EXPECT_EQ(u.ui().hitTest({p.x, p.y}), p.hit);
     }
@@ -268,8 +269,11 @@ TEST(UiSlider, ClampsToItsRange) {
         float min, max, in, out, normalized;
     };
     const Case cases[] = {
-        {10, 50, 5, 10, 0},    {10, 50, 30, 30, 0.5f}, {10, 50, 70, 50, 1},
-        {0, 100, 100, 100, 1}, {5, 5, 9, 5, 0},  // an empty range holds its one value
+        {10, 50, 5, 10, 0},
+        {10, 50, 30, 30, 0.5f},
+        {10, 50, 70, 50, 1},
+        {0, 100, 100, 100, 1},
+        {5, 5, 9, 5, 0},  // an empty range holds its one value
         {10, 50, std::numeric_limits<float>::quiet_NaN(), 10, 0},
     };
     for (const auto& c : cases) {
@@ -421,10 +425,14 @@ TEST(UiButton, ABlockedOrHiddenButtonIsNotPressed) {
          },
          1},
         {"panel on top blocks it",
-         [](ButtonScene& s) { s.element<Image>("Cover", {300, 200, 0}, {400, 400, 0}).raycastTarget = true; },
+         [](ButtonScene& s) {
+             s.element<Image>("Cover", {300, 200, 0}, {400, 400, 0}).raycastTarget = true;
+         },
          0},
         {"panel on top that takes no input lets it through",
-         [](ButtonScene& s) { s.element<Image>("Tint", {300, 200, 0}, {400, 400, 0}); },
+         [](ButtonScene& s) {
+             s.element<Image>("Tint", {300, 200, 0}, {400, 400, 0});
+         },
          1},
         {"panel under a canvas drawn below does not block",
          [](ButtonScene& s) {
@@ -515,12 +523,9 @@ TEST(UiContent, BadSettingsAreNamed) {
         const char* failure;  // prefix of the one failure, or null for none
     };
     const Case cases[] = {
-        {"UiTarget", "hit", nullptr},
-        {"", "other", nullptr},
-        {"UiTarget", "", "operation:"},
-        {"UiTarget", "missing", "operation:"},
-        {"UiOtherTarget", "hit", "component:"},
-        {"", "missing", "operation:"},
+        {"UiTarget", "hit", nullptr},           {"", "other", nullptr},
+        {"UiTarget", "", "operation:"},         {"UiTarget", "missing", "operation:"},
+        {"UiOtherTarget", "hit", "component:"}, {"", "missing", "operation:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.component) + "." + c.operation);
@@ -577,7 +582,8 @@ TEST(UiContent, AHudFileLoadsClampsAndTakesATap) {
     EXPECT_EQ(s.find("Shop")->getComponent<UiTarget>()->presses, 1);
 
     const std::string dump = dumpState(s, f.store, 0, 0);
-    for (const char* field : {"\"fillAmount\": 1}", "\"value\": 3,", "\"operation\": \"hit\"", "\"size\": [160, 80, 0]"})
+    for (const char* field :
+         {"\"fillAmount\": 1}", "\"value\": 3,", "\"operation\": \"hit\"", "\"size\": [160, 80, 0]"})
         EXPECT_NE(dump.find(field), std::string::npos) << field;
 }
 

@@ -1,11 +1,11 @@
 // Label text: UTF-8 decoding, and line widths that follow the pixel size.
 #ifdef HOLDOUT_HAVE_FRONTEND
 
+#include "frontend/Font.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "frontend/Font.h"
 
 namespace holdout::frontend {
 namespace {
@@ -23,7 +23,10 @@ TEST(FrontendFont, DecodesUtf8AndMarksWhatIsNot) {
         {"four bytes", "\xf0\x9f\x92\x80", {0x1F480}},
         {"a stray continuation byte", "a\x80", {'a', 0xFFFD}},
         {"cut short at the end", "a\xe2\x86", {'a', 0xFFFD, 0xFFFD}},
-        {"a lead byte followed by ascii", "\xc3" "b", {0xFFFD, 'b'}},
+        {"a lead byte followed by ascii",
+         "\xc3"
+         "b",
+         {0xFFFD, 'b'}},
     };
     for (const auto& c : cases) EXPECT_EQ(Font::decodeUtf8(c.text), c.expected) << c.what;
 }
@@ -33,7 +36,8 @@ TEST(FrontendFont, WidthsScaleWithSizeAndBoldIsWider) {
     if (!font.load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr))
         GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
-    const float w20 = font.measure("ZOMBIE WAVE 3", 20, false), w40 = font.measure("ZOMBIE WAVE 3", 40, false);
+    const float w20 = font.measure("ZOMBIE WAVE 3", 20, false),
+                w40 = font.measure("ZOMBIE WAVE 3", 40, false);
     EXPECT_GT(w20, 50);
     EXPECT_NEAR(w40, 2 * w20, 0.01f);
     EXPECT_GT(font.measure("ZOMBIE WAVE 3", 20, true), w20);

@@ -37,7 +37,9 @@ TEST(FrontendPointerMapping, FingerFractionsBecomePixelsOfTheDrawable) {
         Vec2 expected;
     };
     const Case cases[] = {
-        {0, 0, {0, 719}}, {1, 1, {1279, 0}}, {0.5f, 0.5f, {639.5f, 359.5f}},
+        {0, 0, {0, 719}},
+        {1, 1, {1279, 0}},
+        {0.5f, 0.5f, {639.5f, 359.5f}},
         {-0.2f, 1.3f, {0, 0}},  // a finger dragged off the window stays on its edge
     };
     for (const auto& c : cases) {

@@ -136,7 +136,8 @@ TEST_F(FrontendSceneDraw, BurstParticlesLiveTheirLifetimeUnlessStoppedEarly) {
 }
 
 TEST_F(FrontendSceneDraw, UserInterfaceOfScreenAndWorldCanvases) {
-    if (!font.load(kRegular, kBold, nullptr)) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    if (!font.load(kRegular, kBold, nullptr))
+        GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
     auto& canvas = f.object("Canvas");
     canvas.addComponent<Canvas>();
     auto& label = f.object("Day", &canvas);
@@ -155,10 +156,12 @@ TEST_F(FrontendSceneDraw, UserInterfaceOfScreenAndWorldCanvases) {
 
     const DrawList& d = draw();
     auto glyphsIn = [&](float x0, float y0, float x1, float y1) {
-        return std::count_if(d.hud.begin(), d.hud.end(), [&](const HudVertex& v) {
-                   return v.kind == static_cast<float>(HudKind::Text) && v.x >= x0 && v.x <= x1 && v.y >= y0 &&
-                          v.y <= y1;
-               }) / 6;
+        return std::count_if(d.hud.begin(), d.hud.end(),
+                             [&](const HudVertex& v) {
+                                 return v.kind == static_cast<float>(HudKind::Text) && v.x >= x0 &&
+                                        v.x <= x1 && v.y >= y0 && v.y <= y1;
+                             }) /
+               6;
     };
     EXPECT_EQ(glyphsIn(540, 650, 740, 710), 2) << "the day label at the top centre";
     EXPECT_EQ(glyphsIn(560, 300, 720, 420), 5) << "the world label where the camera looks";

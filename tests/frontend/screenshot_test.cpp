@@ -3,6 +3,8 @@
 #ifdef HOLDOUT_HAVE_FRONTEND
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <stb/stb_image.h>
-#include <unistd.h>
 
 #include "app/Game.h"
 #include "engine/scene/Scene.h"
@@ -51,9 +50,8 @@ std::string slurp(const fs::path& p) {
 class FrontendScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("holdout_shot_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("holdout_shot_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         save = dir / "save.json";
@@ -66,12 +64,12 @@ protected:
     void shoot(const std::string& args, Image& image) {
         const fs::path shot = dir / "shot.png";
         // The GL driver keeps some memory until the process ends; that is not ours to report.
-        const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 ") + HOLDOUT_BINARY + " play --save " +
-                                save.string() + " " + args + " --screenshot " + shot.string() + " 2>" + err.string() +
-                                " >/dev/null";
-        const std::string attempts[] = {"SDL_VIDEODRIVER=offscreen " + run,
-                                        "command -v xvfb-run >/dev/null && env -u SDL_VIDEODRIVER xvfb-run -a sh -c '" +
-                                            run + "'"};
+        const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 ") + HOLDOUT_BINARY +
+                                " play --save " + save.string() + " " + args + " --screenshot " +
+                                shot.string() + " 2>" + err.string() + " >/dev/null";
+        const std::string attempts[] = {
+            "SDL_VIDEODRIVER=offscreen " + run,
+            "command -v xvfb-run >/dev/null && env -u SDL_VIDEODRIVER xvfb-run -a sh -c '" + run + "'"};
         std::string reasons;
         for (const auto& cmd : attempts) {
             const int rc = std::system(cmd.c_str());
@@ -110,7 +108,8 @@ int pixelsNear(const Image& im, int x0, int y0, int x1, int y1, int r, int g, in
     for (int y = std::max(0, y0); y < std::min(im.height, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(im.width, x1); ++x) {
             const unsigned char* p = im.at(x, y);
-            if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance)
+            if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
+                std::abs(p[2] - b) <= tolerance)
                 ++n;
         }
     return n;
@@ -118,7 +117,9 @@ int pixelsNear(const Image& im, int x0, int y0, int x1, int y1, int r, int g, in
 
 TEST_F(FrontendScreenshot, FixtureSceneShowsWhatIsSwitchedOnAndItsLabels) {
     Image im;
-    shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR "/frontend/scene.json --window 640x360 --quit-after 0.3", im);
+    shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR
+              "/frontend/scene.json --window 640x360 --quit-after 0.3",
+          im);
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(im.width, 640);
     ASSERT_EQ(im.height, 360);
@@ -144,7 +145,9 @@ TEST_F(FrontendScreenshot, UnreadableSaveIsMovedAsideNamedAndANewGameStarts) {
     std::ofstream(save) << broken;
     std::ofstream(dir / "save.json.bad") << "an older bad save";
     Image im;
-    shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR "/frontend/scene.json --window 640x360 --quit-after 0.1", im);
+    shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR
+              "/frontend/scene.json --window 640x360 --quit-after 0.1",
+          im);
     if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_EQ(slurp(dir / "save.json.bad2"), broken) << "the unreadable save is kept, beside the older one";
     EXPECT_EQ(slurp(dir / "save.json.bad"), "an older bad save");

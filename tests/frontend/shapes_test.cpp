@@ -1,13 +1,14 @@
 // The primitive meshes: closed, wound so that culling keeps the outside, and of the sizes content uses.
 #ifdef HOLDOUT_HAVE_FRONTEND
 
+#include "frontend/Shapes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/math/Vec3.h"
-#include "frontend/Shapes.h"
 
 namespace holdout::frontend {
 namespace {
@@ -25,7 +26,8 @@ TEST(FrontendShapes, EveryTriangleFacesOutwardsAndWindsClockwise) {
         ASSERT_FALSE(verts.empty()) << i;
         ASSERT_EQ(verts.size() % 3, 0u) << i;
         for (size_t t = 0; t < verts.size(); t += 3) {
-            const Vec3 a = placed(verts[t], s, 2), b = placed(verts[t + 1], s, 2), c = placed(verts[t + 2], s, 2);
+            const Vec3 a = placed(verts[t], s, 2), b = placed(verts[t + 1], s, 2),
+                       c = placed(verts[t + 2], s, 2);
             const Vec3 face = cross(b - a, c - a);
             ASSERT_GT(face.length(), 1e-7f) << "shape " << i << " triangle " << t / 3 << " is degenerate";
             // Seen from outside, clockwise: the face normal of (b - a) x (c - a) points out, along

@@ -111,9 +111,9 @@ HOLDOUT_REGISTER(Animator) {
         for (size_t l = 0; l < def->layers.size(); ++l)
             for (const auto& s : def->layers[l].states)
                 if (!s.motion.swing.empty() && !findChild(a.gameObject(), s.motion.swing))
-                    cc.fail("controller", a.controller + ": layers[" + std::to_string(l) + "].states." + s.name +
-                                              ".motion.swing: no child \"" + s.motion.swing + "\" under " +
-                                              a.gameObject().path());
+                    cc.fail("controller", a.controller + ": layers[" + std::to_string(l) + "].states." +
+                                              s.name + ".motion.swing: no child \"" + s.motion.swing +
+                                              "\" under " + a.gameObject().path());
         Def::rememberContentPath(a.controller, def);
         a.setController(def);
     });
@@ -154,8 +154,9 @@ void Animator::setController(std::shared_ptr<const AnimatorController> definitio
     } else {
         // The dump of an object that has never been active still names where it would start.
         const auto& def = state_->def;
-        stateName_ = def && !def->layers.empty() ? def->layers[0].states[static_cast<size_t>(def->layers[0].entry)].name
-                                                 : std::string();
+        stateName_ = def && !def->layers.empty()
+                         ? def->layers[0].states[static_cast<size_t>(def->layers[0].entry)].name
+                         : std::string();
     }
 }
 
@@ -166,7 +167,8 @@ void Animator::ensureReady() {
     if (!st.def && !controller.empty()) {
         st.def = Def::forContentPath(controller);
         std::error_code ec;
-        if (!st.def && std::filesystem::path(controller).is_absolute() && std::filesystem::exists(controller, ec)) {
+        if (!st.def && std::filesystem::path(controller).is_absolute() &&
+            std::filesystem::exists(controller, ec)) {
             std::string error;
             st.def = Def::load(controller, error);
         }
@@ -351,18 +353,24 @@ bool Animator::tryTransition(size_t layer) {
         if (t.from < 0 && t.to == l.current && !t.toSelf) continue;
         if (t.hasExitTime) {
             double n = l.time / cur.duration, prev = l.prevTime / cur.duration;
-            bool reached = cur.loop ? n >= t.exitTime && std::floor(n - t.exitTime) > std::floor(prev - t.exitTime)
-                                    : n >= t.exitTime;
+            bool reached = cur.loop
+                               ? n >= t.exitTime && std::floor(n - t.exitTime) > std::floor(prev - t.exitTime)
+                               : n >= t.exitTime;
             if (!reached) continue;
         }
         bool hold = std::all_of(t.when.begin(), t.when.end(), [&](const Def::Condition& c) {
             float v = st.params[static_cast<size_t>(c.parameter)];
             switch (c.test) {
-                case Def::Test::IsTrue: return v != 0;
-                case Def::Test::IsFalse: return v == 0;
-                case Def::Test::Greater: return v > c.value;
-                case Def::Test::Less: return v < c.value;
-                case Def::Test::Trigger: return v != 0;
+                case Def::Test::IsTrue:
+                    return v != 0;
+                case Def::Test::IsFalse:
+                    return v == 0;
+                case Def::Test::Greater:
+                    return v > c.value;
+                case Def::Test::Less:
+                    return v < c.value;
+                case Def::Test::Trigger:
+                    return v != 0;
             }
             return false;
         });
@@ -420,7 +428,8 @@ void Animator::writeScale(size_t layer) {
     if (!curScales && !nextScales) return;
     Vec3 v;
     if (curScales && nextScales)
-        v = lerp(scaleValue(cur, l.time), scaleValue(*next, l.nextTime), static_cast<float>(l.progress / l.blend));
+        v = lerp(scaleValue(cur, l.time), scaleValue(*next, l.nextTime),
+                 static_cast<float>(l.progress / l.blend));
     else
         v = curScales ? scaleValue(cur, l.time) : scaleValue(*next, l.nextTime);
     Vec3 target = scale(state_->restScale, v);
@@ -435,9 +444,11 @@ MotionPose Animator::motionPose() const {
         if (l.weight <= 0) continue;
         const Def::Layer& def = st.def->layers[i];
         float p = l.next >= 0 ? static_cast<float>(std::min(l.progress / l.blend, 1.0)) : 0.0f;
-        addStatePose(pose, gameObject(), def.states[static_cast<size_t>(l.current)], l.time, l.weight * (1 - p));
+        addStatePose(pose, gameObject(), def.states[static_cast<size_t>(l.current)], l.time,
+                     l.weight * (1 - p));
         if (l.next >= 0)
-            addStatePose(pose, gameObject(), def.states[static_cast<size_t>(l.next)], l.nextTime, l.weight * p);
+            addStatePose(pose, gameObject(), def.states[static_cast<size_t>(l.next)], l.nextTime,
+                         l.weight * p);
     }
     return pose;
 }

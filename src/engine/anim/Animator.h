@@ -41,9 +41,9 @@ struct AnimatorController;  // the parsed definition (AnimatorController.h)
 // What the front end adds to an animated object when drawing it, blended over transitions and
 // weighted by layer. Identity when nothing moves.
 struct MotionPose {
-    Vec3 offset;                  // added to the local position, in the object's local axes (metres)
-    Vec3 scale = Vec3::one();     // multiplies the local scale
-    Quat rotation;                // applied after the local rotation (local rotation * rotation)
+    Vec3 offset;               // added to the local position, in the object's local axes (metres)
+    Vec3 scale = Vec3::one();  // multiplies the local scale
+    Quat rotation;             // applied after the local rotation (local rotation * rotation)
     struct Child {
         const GameObject* object;  // a descendant of the animated object
         Quat rotation;             // applied after that child's local rotation

@@ -4,9 +4,8 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace holdout {
 
@@ -19,7 +18,9 @@ struct Fault {
     std::string message;
 };
 
-[[noreturn]] void fault(const std::string& place, const std::string& what) { throw Fault{place + ": " + what}; }
+[[noreturn]] void fault(const std::string& place, const std::string& what) {
+    throw Fault{place + ": " + what};
+}
 
 std::string at(const std::string& place, std::string_view key) {
     return place.empty() ? std::string(key) : place + "." + std::string(key);
@@ -28,7 +29,8 @@ std::string at(const std::string& place, size_t index) { return place + "[" + st
 
 void onlyKeys(const Json& j, const std::string& place, std::initializer_list<std::string_view> keys) {
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) fault(at(place, it.key()), "unknown key");
+        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+            fault(at(place, it.key()), "unknown key");
 }
 
 const Json& object(const Json& j, const std::string& place) {
@@ -55,7 +57,8 @@ Vec3 vec3(const Json& j, const std::string& place) {
     return {number(j[0], at(place, 0)), number(j[1], at(place, 1)), number(j[2], at(place, 2))};
 }
 
-AnimatorController::Parameter parseParameter(const std::string& name, const Json& j, const std::string& place) {
+AnimatorController::Parameter parseParameter(const std::string& name, const Json& j,
+                                             const std::string& place) {
     AnimatorController::Parameter p;
     p.name = name;
     std::string type;
@@ -70,22 +73,30 @@ AnimatorController::Parameter parseParameter(const std::string& name, const Json
     } else {
         fault(place, "expected \"bool\", \"float\", \"trigger\" or {\"type\": ..., \"default\": ...}");
     }
-    if (type == "bool") p.type = AnimatorController::ParamType::Bool;
-    else if (type == "float") p.type = AnimatorController::ParamType::Float;
-    else if (type == "trigger") p.type = AnimatorController::ParamType::Trigger;
-    else fault(j.is_string() ? place : at(place, "type"), "unknown parameter type \"" + type + "\"");
+    if (type == "bool")
+        p.type = AnimatorController::ParamType::Bool;
+    else if (type == "float")
+        p.type = AnimatorController::ParamType::Float;
+    else if (type == "trigger")
+        p.type = AnimatorController::ParamType::Trigger;
+    else
+        fault(j.is_string() ? place : at(place, "type"), "unknown parameter type \"" + type + "\"");
     if (initial) {
         std::string where = at(place, "default");
-        if (p.type == AnimatorController::ParamType::Float) p.initial = number(*initial, where);
-        else if (initial->is_boolean()) p.initial = initial->get<bool>() ? 1.0f : 0.0f;
-        else fault(where, "expected true or false");
+        if (p.type == AnimatorController::ParamType::Float)
+            p.initial = number(*initial, where);
+        else if (initial->is_boolean())
+            p.initial = initial->get<bool>() ? 1.0f : 0.0f;
+        else
+            fault(where, "expected true or false");
     }
     return p;
 }
 
 AnimatorController::Motion parseMotion(const Json& j, const std::string& place) {
     object(j, place);
-    onlyKeys(j, place, {"move", "bob", "pulse", "swing", "axis", "angle", "tilt", "rate", "scaleFrom", "scaleTo"});
+    onlyKeys(j, place,
+             {"move", "bob", "pulse", "swing", "axis", "angle", "tilt", "rate", "scaleFrom", "scaleTo"});
     AnimatorController::Motion m;
     if (j.contains("move")) m.move = vec3(j["move"], at(place, "move"));
     if (j.contains("bob")) m.move.y = number(j["bob"], at(place, "bob"));
@@ -134,8 +145,10 @@ AnimatorController::State parseState(const std::string& name, const Json& j, con
             std::string p = at(ep, i);
             object(evs[i], p);
             onlyKeys(evs[i], p, {"time", "call"});
-            if (!evs[i].contains("time") || !evs[i].contains("call")) fault(p, "an event needs \"time\" and \"call\"");
-            AnimatorController::Event e{number(evs[i]["time"], at(p, "time")), text(evs[i]["call"], at(p, "call"))};
+            if (!evs[i].contains("time") || !evs[i].contains("call"))
+                fault(p, "an event needs \"time\" and \"call\"");
+            AnimatorController::Event e{number(evs[i]["time"], at(p, "time")),
+                                        text(evs[i]["call"], at(p, "call"))};
             if (e.time < 0 || e.time > s.duration)
                 fault(at(p, "time"), "expected a time from 0 to the state's duration");
             if (e.call.empty()) fault(at(p, "call"), "expected an operation name");
@@ -147,7 +160,8 @@ AnimatorController::State parseState(const std::string& name, const Json& j, con
     return s;
 }
 
-AnimatorController::Condition parseCondition(const AnimatorController& c, const Json& j, const std::string& place) {
+AnimatorController::Condition parseCondition(const AnimatorController& c, const Json& j,
+                                             const std::string& place) {
     using PT = AnimatorController::ParamType;
     using T = AnimatorController::Test;
     if (!j.is_array() || j.empty() || !j[0].is_string())
@@ -166,11 +180,15 @@ AnimatorController::Condition parseCondition(const AnimatorController& c, const 
             cond.test = j[1].get<bool>() ? T::IsTrue : T::IsFalse;
             break;
         case PT::Float: {
-            if (j.size() != 3 || !j[1].is_string()) fault(place, "expected [\"" + name + "\", \">\"|\"<\", number]");
+            if (j.size() != 3 || !j[1].is_string())
+                fault(place, "expected [\"" + name + "\", \">\"|\"<\", number]");
             std::string op = j[1].get<std::string>();
-            if (op == ">") cond.test = T::Greater;
-            else if (op == "<") cond.test = T::Less;
-            else fault(at(place, 1), "expected \">\" or \"<\"");
+            if (op == ">")
+                cond.test = T::Greater;
+            else if (op == "<")
+                cond.test = T::Less;
+            else
+                fault(at(place, 1), "expected \">\" or \"<\"");
             cond.value = number(j[2], at(place, 2));
             break;
         }
@@ -185,8 +203,9 @@ int stateNamed(const AnimatorController::Layer& layer, const Json& j, const std:
     return s;
 }
 
-AnimatorController::Transition parseTransition(const AnimatorController& c, const AnimatorController::Layer& layer,
-                                               const Json& j, const std::string& place) {
+AnimatorController::Transition parseTransition(const AnimatorController& c,
+                                               const AnimatorController::Layer& layer, const Json& j,
+                                               const std::string& place) {
     object(j, place);
     onlyKeys(j, place, {"from", "to", "when", "duration", "exitTime", "self"});
     if (!j.contains("from") || !j.contains("to")) fault(place, "a transition needs \"from\" and \"to\"");
@@ -211,7 +230,8 @@ AnimatorController::Transition parseTransition(const AnimatorController& c, cons
         if (t.exitTime < 0) fault(at(place, "exitTime"), "expected a number of at least 0");
         if (t.from < 0) fault(at(place, "exitTime"), "an any-state transition has no exit time");
     }
-    if (t.when.empty() && !t.hasExitTime) fault(place, "a transition needs \"when\" conditions or an \"exitTime\"");
+    if (t.when.empty() && !t.hasExitTime)
+        fault(place, "a transition needs \"when\" conditions or an \"exitTime\"");
     return t;
 }
 
@@ -283,7 +303,8 @@ int AnimatorController::parameter(std::string_view n) const {
     return -1;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::parse(std::string_view json, std::string& error) {
+std::shared_ptr<const AnimatorController> AnimatorController::parse(std::string_view json,
+                                                                    std::string& error) {
     Json j;
     try {
         j = Json::parse(json.begin(), json.end());
@@ -299,7 +320,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(std::string_
     }
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::load(const std::string& path, std::string& error) {
+std::shared_ptr<const AnimatorController> AnimatorController::load(const std::string& path,
+                                                                   std::string& error) {
     Cache& c = cache();
     {
         std::lock_guard lock(c.mutex);

@@ -26,12 +26,12 @@ struct AnimatorController {
     // A simple procedural motion shown while a state plays. The phase runs once per pass of the
     // state, or `rate` times per second when rate > 0.
     struct Motion {
-        Vec3 move;              // offset in the object's local axes at the top of the phase, metres
-        float pulse = 0;        // scale multiplier swings between 1 - pulse and 1 + pulse
-        std::string swing;      // child path (relative to the object) that swings about `axis`
+        Vec3 move;          // offset in the object's local axes at the top of the phase, metres
+        float pulse = 0;    // scale multiplier swings between 1 - pulse and 1 + pulse
+        std::string swing;  // child path (relative to the object) that swings about `axis`
         Vec3 axis{1, 0, 0};
-        float angle = 0;        // swing amplitude, degrees
-        Vec3 tilt;              // Euler degrees the whole object turns to over the first pass
+        float angle = 0;  // swing amplitude, degrees
+        Vec3 tilt;        // Euler degrees the whole object turns to over the first pass
         bool tilts = false;
         float rate = 0;
         // Written to the object's real local scale, as multiples of its scale when first loaded:
@@ -62,9 +62,9 @@ struct AnimatorController {
         int to = 0;
         bool toSelf = false;  // an any-state transition may enter the state it leaves
         std::vector<Condition> when;
-        float duration = 0;   // seconds of blending
+        float duration = 0;  // seconds of blending
         bool hasExitTime = false;
-        float exitTime = 0;   // normalised time of the state being left
+        float exitTime = 0;  // normalised time of the state being left
     };
     struct Layer {
         std::string name;
@@ -89,7 +89,8 @@ struct AnimatorController {
     // The definition last loaded for a content path (as an Animator's `controller` names it),
     // remembered by the content check; null when none was.
     static std::shared_ptr<const AnimatorController> forContentPath(std::string_view contentPath);
-    static void rememberContentPath(std::string_view contentPath, std::shared_ptr<const AnimatorController> c);
+    static void rememberContentPath(std::string_view contentPath,
+                                    std::shared_ptr<const AnimatorController> c);
 };
 
 }  // namespace holdout

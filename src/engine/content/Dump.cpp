@@ -69,8 +69,8 @@ public:
 };
 
 // Paths of every object, made in one walk (GameObject::path() scans the siblings at every step).
-void collect(const std::vector<GameObject*>& siblings, const std::string& prefix, std::vector<const GameObject*>& order,
-             std::map<const GameObject*, std::string>& paths) {
+void collect(const std::vector<GameObject*>& siblings, const std::string& prefix,
+             std::vector<const GameObject*>& order, std::map<const GameObject*, std::string>& paths) {
     std::map<std::string, int, std::less<>> seen;
     for (GameObject* o : siblings) {
         int index = seen[o->name()]++;
@@ -84,14 +84,30 @@ void collect(const std::vector<GameObject*>& siblings, const std::string& prefix
 
 void field(Writer& w, const Field& f, Component& c, const std::map<const GameObject*, std::string>& paths) {
     switch (f.kind) {
-        case FieldKind::Bool: w.boolean(f.ref<bool>(c)); break;
-        case FieldKind::Int: w.integer(f.ref<int32_t>(c)); break;
-        case FieldKind::Float: w.num(f.ref<float>(c)); break;
-        case FieldKind::String: w.str(f.ref<std::string>(c)); break;
-        case FieldKind::Vec3: w.vec(f.ref<Vec3>(c)); break;
-        case FieldKind::Quat: w.quat(f.ref<Quat>(c)); break;
-        case FieldKind::Color: w.color(f.ref<Color>(c)); break;
-        case FieldKind::Object: w.path(f.ref<GameObject*>(c), paths); break;
+        case FieldKind::Bool:
+            w.boolean(f.ref<bool>(c));
+            break;
+        case FieldKind::Int:
+            w.integer(f.ref<int32_t>(c));
+            break;
+        case FieldKind::Float:
+            w.num(f.ref<float>(c));
+            break;
+        case FieldKind::String:
+            w.str(f.ref<std::string>(c));
+            break;
+        case FieldKind::Vec3:
+            w.vec(f.ref<Vec3>(c));
+            break;
+        case FieldKind::Quat:
+            w.quat(f.ref<Quat>(c));
+            break;
+        case FieldKind::Color:
+            w.color(f.ref<Color>(c));
+            break;
+        case FieldKind::Object:
+            w.path(f.ref<GameObject*>(c), paths);
+            break;
         case FieldKind::Component: {
             Component* r = f.ref<Component*>(c);
             w.path(r ? &r->gameObject() : nullptr, paths);
@@ -104,12 +120,18 @@ void field(Writer& w, const Field& f, Component& c, const std::map<const GameObj
             w.list(f.ref<std::vector<Component*>>(c),
                    [&](Component* r) { w.path(r ? &r->gameObject() : nullptr, paths); });
             break;
-        case FieldKind::FloatList: w.list(f.ref<std::vector<float>>(c), [&](float v) { w.num(v); }); break;
-        case FieldKind::IntList: w.list(f.ref<std::vector<int32_t>>(c), [&](int32_t v) { w.integer(v); }); break;
+        case FieldKind::FloatList:
+            w.list(f.ref<std::vector<float>>(c), [&](float v) { w.num(v); });
+            break;
+        case FieldKind::IntList:
+            w.list(f.ref<std::vector<int32_t>>(c), [&](int32_t v) { w.integer(v); });
+            break;
         case FieldKind::StringList:
             w.list(f.ref<std::vector<std::string>>(c), [&](const std::string& v) { w.str(v); });
             break;
-        case FieldKind::Vec3List: w.list(f.ref<std::vector<Vec3>>(c), [&](const Vec3& v) { w.vec(v); }); break;
+        case FieldKind::Vec3List:
+            w.list(f.ref<std::vector<Vec3>>(c), [&](const Vec3& v) { w.vec(v); });
+            break;
     }
 }
 

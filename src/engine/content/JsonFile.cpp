@@ -6,7 +6,8 @@
 
 namespace holdout {
 
-bool parseJsonText(const std::string& text, const std::string& name, nlohmann::json& out, std::string* error) {
+bool parseJsonText(const std::string& text, const std::string& name, nlohmann::json& out,
+                   std::string* error) {
     try {
         out = nlohmann::json::parse(text);
         return true;
@@ -19,11 +20,12 @@ bool parseJsonText(const std::string& text, const std::string& name, nlohmann::j
                 ++line;
                 lineStart = i + 1;
             }
-        static const std::regex prefix(R"(^\[json\.exception\.[a-z_]+\.\d+\] (parse error( at line \d+, column \d+)?: )?)");
+        static const std::regex prefix(
+            R"(^\[json\.exception\.[a-z_]+\.\d+\] (parse error( at line \d+, column \d+)?: )?)");
         std::string reason = std::regex_replace(e.what(), prefix, "");
         if (error)
-            *error = name + ": line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1) +
-                     ": " + reason;
+            *error = name + ": line " + std::to_string(line) + ", column " +
+                     std::to_string(end - lineStart + 1) + ": " + reason;
         return false;
     }
 }

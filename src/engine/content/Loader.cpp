@@ -31,7 +31,9 @@ struct Where {
     std::string path;
     std::string via;
 
-    Where operator/(const std::string& key) const { return {file, path.empty() ? key : path + "." + key, via}; }
+    Where operator/(const std::string& key) const {
+        return {file, path.empty() ? key : path + "." + key, via};
+    }
     Where at(size_t i) const { return {file, path + "[" + std::to_string(i) + "]", via}; }
     Where with(const std::string& suffix) const { return {file, path + suffix, via}; }
     std::string message(const std::string& what) const {
@@ -170,9 +172,12 @@ public:
 
     // ---- ContentCheck
     void fail(std::string_view field, std::string message) override {
-        if (!checkFailure_) checkFailure_ = (field.empty() ? checking_ : checking_ / std::string(field)).message(message);
+        if (!checkFailure_)
+            checkFailure_ = (field.empty() ? checking_ : checking_ / std::string(field)).message(message);
     }
-    std::string resolvePath(std::string_view relative) const override { return contentPath(relative).string(); }
+    std::string resolvePath(std::string_view relative) const override {
+        return contentPath(relative).string();
+    }
 
 private:
     struct Prefab {
@@ -209,7 +214,8 @@ private:
             buildObject(e, w, parent, "");
     }
 
-    GameObject& buildObject(const json& e, const Where& w, GameObject* parent, const std::string& fallbackName) {
+    GameObject& buildObject(const json& e, const Where& w, GameObject* parent,
+                            const std::string& fallbackName) {
         onlyKeys(e, w, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
         std::string name = e.contains("name") ? text(e["name"], w / "name") : fallbackName;
         if (name.empty()) refuse(w, "an object needs a \"name\"");
@@ -236,7 +242,9 @@ private:
     }
 
     void buildInstance(const json& e, const Where& w, GameObject* parent) {
-        onlyKeys(e, w, {"prefab", "name", "tag", "active", "position", "rotation", "scale", "count", "grid", "set"});
+        onlyKeys(
+            e, w,
+            {"prefab", "name", "tag", "active", "position", "rotation", "scale", "count", "grid", "set"});
         std::string ref = text(e["prefab"], w / "prefab");
         Prefab p = prefab(ref, w);
         // Known by where the template is written, however the path to it is spelt.
@@ -259,9 +267,10 @@ private:
             if (columns < 1) refuse(gw / "columns", "must be at least 1");
             if (g.contains("spacing")) spacing = number(g["spacing"], gw / "spacing");
         }
-        const std::string defaultName = ref.find('/') == std::string::npos && ref.find('.') == std::string::npos
-                                            ? ref
-                                            : fs::path(ref).stem().string();
+        const std::string defaultName =
+            ref.find('/') == std::string::npos && ref.find('.') == std::string::npos
+                ? ref
+                : fs::path(ref).stem().string();
         instancing_.push_back(identity);
         for (int i = 0; i < count; ++i) {
             if (!p.def->is_object()) expected(p.where, "an object", *p.def);
@@ -271,7 +280,8 @@ private:
                 size_t before = parent ? parent->children().size() : scene_->roots().size();
                 buildInstance(*p.def, p.where, parent);
                 const auto& list = parent ? parent->children() : scene_->roots();
-                if (list.size() != before + 1) refuse(p.where / "count", "a prefab must make exactly one object");
+                if (list.size() != before + 1)
+                    refuse(p.where / "count", "a prefab must make exactly one object");
                 made = list.back();
             } else {
                 made = &buildObject(*p.def, p.where, parent, defaultName);
@@ -290,11 +300,13 @@ private:
         auto it = prefabs_.find(ref);
         if (it != prefabs_.end()) {
             Prefab named = it->second;
-            named.where.via = " (instanced at " + (w.file == named.where.file ? w.path : w.file + ": " + w.path) + ")";
+            named.where.via =
+                " (instanced at " + (w.file == named.where.file ? w.path : w.file + ": " + w.path) + ")";
             return named;
         }
         fs::path file = contentPath(ref);
-        if (!fs::exists(file)) refuse(w / "prefab", "no prefab named \"" + ref + "\" and no file " + file.string());
+        if (!fs::exists(file))
+            refuse(w / "prefab", "no prefab named \"" + ref + "\" and no file " + file.string());
         return {&parsed(file), {file.string(), "", " (instanced at " + w.file + ": " + w.path + ")"}};
     }
 
@@ -360,35 +372,53 @@ private:
 
     void setField(Component& c, const Field& f, const json& v, const Where& w) {
         switch (f.kind) {
-            case FieldKind::Bool: f.ref<bool>(c) = boolean(v, w); return;
-            case FieldKind::Int: f.ref<int32_t>(c) = integer(v, w); return;
-            case FieldKind::Float: f.ref<float>(c) = number(v, w); return;
-            case FieldKind::String: f.ref<std::string>(c) = text(v, w); return;
-            case FieldKind::Vec3: f.ref<Vec3>(c) = vector3(v, w); return;
-            case FieldKind::Quat: f.ref<Quat>(c) = Quat::euler(vector3(v, w, "a rotation [x, y, z] in degrees")); return;
-            case FieldKind::Color: f.ref<Color>(c) = colour(v, w); return;
+            case FieldKind::Bool:
+                f.ref<bool>(c) = boolean(v, w);
+                return;
+            case FieldKind::Int:
+                f.ref<int32_t>(c) = integer(v, w);
+                return;
+            case FieldKind::Float:
+                f.ref<float>(c) = number(v, w);
+                return;
+            case FieldKind::String:
+                f.ref<std::string>(c) = text(v, w);
+                return;
+            case FieldKind::Vec3:
+                f.ref<Vec3>(c) = vector3(v, w);
+                return;
+            case FieldKind::Quat:
+                f.ref<Quat>(c) = Quat::euler(vector3(v, w, "a rotation [x, y, z] in degrees"));
+                return;
+            case FieldKind::Color:
+                f.ref<Color>(c) = colour(v, w);
+                return;
             case FieldKind::FloatList: {
                 auto& out = f.ref<std::vector<float>>(c);
                 out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of numbers").size(); ++i) out.push_back(number(v[i], w.at(i)));
+                for (size_t i = 0; i < array(v, w, "a list of numbers").size(); ++i)
+                    out.push_back(number(v[i], w.at(i)));
                 return;
             }
             case FieldKind::IntList: {
                 auto& out = f.ref<std::vector<int32_t>>(c);
                 out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of integers").size(); ++i) out.push_back(integer(v[i], w.at(i)));
+                for (size_t i = 0; i < array(v, w, "a list of integers").size(); ++i)
+                    out.push_back(integer(v[i], w.at(i)));
                 return;
             }
             case FieldKind::StringList: {
                 auto& out = f.ref<std::vector<std::string>>(c);
                 out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of strings").size(); ++i) out.push_back(text(v[i], w.at(i)));
+                for (size_t i = 0; i < array(v, w, "a list of strings").size(); ++i)
+                    out.push_back(text(v[i], w.at(i)));
                 return;
             }
             case FieldKind::Vec3List: {
                 auto& out = f.ref<std::vector<Vec3>>(c);
                 out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of vectors").size(); ++i) out.push_back(vector3(v[i], w.at(i)));
+                for (size_t i = 0; i < array(v, w, "a list of vectors").size(); ++i)
+                    out.push_back(vector3(v[i], w.at(i)));
                 return;
             }
             case FieldKind::Object:
@@ -399,7 +429,8 @@ private:
             case FieldKind::ComponentList:
                 array(v, w, "a list of object paths");
                 for (size_t i = 0; i < v.size(); ++i)
-                    if (!v[i].is_null() && !v[i].is_string()) expected(w.at(i), "an object path or null", v[i]);
+                    if (!v[i].is_null() && !v[i].is_string())
+                        expected(w.at(i), "an object path or null", v[i]);
                 break;
         }
         // References wait until every object exists; a later setting of the same field replaces this one.
@@ -430,12 +461,17 @@ private:
         Component& c = *r.component;
         const Field& f = *r.field;
         switch (f.kind) {
-            case FieldKind::Object: f.ref<GameObject*>(c) = object(r.value, c, r.where); break;
-            case FieldKind::Component: f.ref<Component*>(c) = component(r.value, c, f, r.where); break;
+            case FieldKind::Object:
+                f.ref<GameObject*>(c) = object(r.value, c, r.where);
+                break;
+            case FieldKind::Component:
+                f.ref<Component*>(c) = component(r.value, c, f, r.where);
+                break;
             case FieldKind::ObjectList: {
                 auto& out = f.ref<std::vector<GameObject*>>(c);
                 out.clear();
-                for (size_t i = 0; i < r.value.size(); ++i) out.push_back(object(r.value[i], c, r.where.at(i)));
+                for (size_t i = 0; i < r.value.size(); ++i)
+                    out.push_back(object(r.value[i], c, r.where.at(i)));
                 break;
             }
             case FieldKind::ComponentList: {
@@ -443,10 +479,12 @@ private:
                 // and a std::vector<T*> is filled as a std::vector<Component*>.
                 auto& out = f.ref<std::vector<Component*>>(c);
                 out.clear();
-                for (size_t i = 0; i < r.value.size(); ++i) out.push_back(component(r.value[i], c, f, r.where.at(i)));
+                for (size_t i = 0; i < r.value.size(); ++i)
+                    out.push_back(component(r.value[i], c, f, r.where.at(i)));
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 

@@ -16,7 +16,8 @@ bool SceneList::load(const std::filesystem::path& file, SceneList& out, std::str
     out.files.clear();
     for (size_t i = 0; i < doc["scenes"].size(); ++i) {
         const auto& s = doc["scenes"][i];
-        if (!s.is_string()) return refuse("scenes[" + std::to_string(i) + "]", "expected a file name, got " + s.dump());
+        if (!s.is_string())
+            return refuse("scenes[" + std::to_string(i) + "]", "expected a file name, got " + s.dump());
         out.files.push_back(file.parent_path() / s.get<std::string>());
     }
     if (out.files.empty()) return refuse("scenes", "needs at least one scene");

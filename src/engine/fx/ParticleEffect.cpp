@@ -18,7 +18,8 @@ HOLDOUT_REGISTER(ParticleEffect) {
     t.field("playing", &ParticleEffect::playing_, false);
     t.check([](ParticleEffect& e, ContentCheck& cc) {
         auto atLeastZero = [&](const char* name, float v) {
-            if (v < 0) cc.fail(name, std::string("expected a number of at least 0, got ") + std::to_string(v));
+            if (v < 0)
+                cc.fail(name, std::string("expected a number of at least 0, got ") + std::to_string(v));
         };
         atLeastZero("duration", e.duration);
         atLeastZero("count", static_cast<float>(e.count));

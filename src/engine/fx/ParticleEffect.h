@@ -22,12 +22,12 @@ public:
     bool playOnAwake = false;
     // Look
     Color color{1, 0.8f, 0.3f, 1};
-    int count = 12;        // particles per burst (or per second for a looping effect)
-    float speed = 3;       // initial speed, metres per second
-    float spread = 180;    // cone angle in degrees around the object's up (180: all around)
-    float size = 0.3f;     // metres
-    float lifetime = 0.6f; // seconds a particle lives
-    float gravity = 0;     // metres per second squared, downward
+    int count = 12;         // particles per burst (or per second for a looping effect)
+    float speed = 3;        // initial speed, metres per second
+    float spread = 180;     // cone angle in degrees around the object's up (180: all around)
+    float size = 0.3f;      // metres
+    float lifetime = 0.6f;  // seconds a particle lives
+    float gravity = 0;      // metres per second squared, downward
 
     void play();
     void stop();

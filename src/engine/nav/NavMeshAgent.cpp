@@ -20,8 +20,12 @@ HOLDOUT_REGISTER(NavMeshAgent) {
     t.field("destination", &NavMeshAgent::destination_, false);
     t.check([](NavMeshAgent& a, ContentCheck& cc) {
         const std::pair<const char*, float> settings[] = {
-            {"speed", a.speed},   {"acceleration", a.acceleration}, {"angularSpeed", a.angularSpeed},
-            {"radius", a.radius}, {"height", a.height},             {"stoppingDistance", a.stoppingDistance},
+            {"speed", a.speed},
+            {"acceleration", a.acceleration},
+            {"angularSpeed", a.angularSpeed},
+            {"radius", a.radius},
+            {"height", a.height},
+            {"stoppingDistance", a.stoppingDistance},
         };
         for (const auto& [name, value] : settings)
             if (value < 0) cc.fail(name, "must not be negative");

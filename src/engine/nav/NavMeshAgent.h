@@ -14,11 +14,11 @@ namespace holdout {
 class NavMeshAgent : public Component {
     HOLDOUT_COMPONENT(NavMeshAgent)
 public:
-    float speed = 3.5f;        // metres per second at the most
-    float acceleration = 8;    // metres per second squared
-    float angularSpeed = 360;  // degrees per second of turning towards the velocity
-    float radius = 0.5f;       // metres, for avoidance
-    float height = 2;          // metres
+    float speed = 3.5f;          // metres per second at the most
+    float acceleration = 8;      // metres per second squared
+    float angularSpeed = 360;    // degrees per second of turning towards the velocity
+    float radius = 0.5f;         // metres, for avoidance
+    float height = 2;            // metres
     float stoppingDistance = 0;  // metres short of the destination (on the ground plane) it stops
     bool updateRotation = true;
 

@@ -126,7 +126,7 @@ struct BodyRec {
 
 // What a Bullet collision object stands for.
 struct Owner {
-    Proxy* proxy = nullptr;  // standalone
+    Proxy* proxy = nullptr;   // standalone
     BodyRec* body = nullptr;  // dynamic body: the child index picks the proxy
 };
 
@@ -174,7 +174,7 @@ struct PhysicsWorld::Impl {
     Filter filter;
 
     uint64_t nextId = 1;
-    std::vector<std::unique_ptr<Proxy>> proxies;  // registration order
+    std::vector<std::unique_ptr<Proxy>> proxies;   // registration order
     std::vector<std::unique_ptr<BodyRec>> bodies;  // registration order
     std::vector<std::unique_ptr<Owner>> owners;    // stable addresses for user pointers
     bool bodiesChanged = true;  // bodies came, went or changed kind: attachments may differ
@@ -182,7 +182,7 @@ struct PhysicsWorld::Impl {
     std::vector<PairKey> triggerPairs;  // sorted
     // Found by the near callback during this step.
     std::vector<PairKey> stepOverlaps, stepNear, stepTouching;
-    std::vector<PairKey> touching;      // sorted
+    std::vector<PairKey> touching;  // sorted
     // This step's pairs and the changes they make, kept between steps so that a step allocates
     // nothing once the lists have grown to the scene's size.
     struct StepPairs {
@@ -232,7 +232,8 @@ struct PhysicsWorld::Impl {
         if (!b || !b->compound || o->getCollisionShape() != b->compound.get()) return;
         for (size_t i = 0; i < b->children.size(); ++i) {
             int ci = static_cast<int>(i);
-            f(Part{b->children[i]->collider, static_cast<const btConvexShape*>(b->compound->getChildShape(ci)),
+            f(Part{b->children[i]->collider,
+                   static_cast<const btConvexShape*>(b->compound->getChildShape(ci)),
                    o->getWorldTransform() * b->compound->getChildTransform(ci)});
         }
     }
@@ -240,7 +241,8 @@ struct PhysicsWorld::Impl {
     // Distance between the surfaces of two convex parts, negative (not to scale) when they overlap.
     // Cheap answers first for the common cases: a centre inside a box, a sphere against a box or a sphere.
     static float sphereToBox(const btVector3& half, const btVector3& local, float radius) {
-        btVector3 closest(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
+        btVector3 closest(std::clamp(local.x(), -half.x(), half.x()),
+                          std::clamp(local.y(), -half.y(), half.y()),
                           std::clamp(local.z(), -half.z(), half.z()));
         return (local - closest).length() - radius;
     }
@@ -266,7 +268,8 @@ struct PhysicsWorld::Impl {
                 btVector3 axis(0, 0, 0);
                 axis[cap->getUpAxis()] = cap->getHalfHeight();
                 btVector3 top = a.pose.invXform(b.pose(axis)), bottom = a.pose.invXform(b.pose(-axis));
-                float d = std::min(sphereToBox(half, top, cap->getRadius()), sphereToBox(half, bottom, cap->getRadius()));
+                float d = std::min(sphereToBox(half, top, cap->getRadius()),
+                                   sphereToBox(half, bottom, cap->getRadius()));
                 if (d <= enough) {
                     out = d;
                     return true;
@@ -348,7 +351,8 @@ struct PhysicsWorld::Impl {
             dropOwner(p.object->getUserPointer());
             p.object.reset();
         }
-        if (p.body && std::find(p.body->children.begin(), p.body->children.end(), &p) != p.body->children.end()) {
+        if (p.body &&
+            std::find(p.body->children.begin(), p.body->children.end(), &p) != p.body->children.end()) {
             std::erase(p.body->children, &p);
             p.body->childrenDirty = true;
             p.body->retired.push_back(std::move(p.shape));
@@ -443,7 +447,8 @@ struct PhysicsWorld::Impl {
             p.childIndex = static_cast<int>(i);
             b.compound->addChildShape(inv * colliderPose(p), p.shape.get());
         }
-        btCollisionShape* shape = b.children.empty() ? static_cast<btCollisionShape*>(&b.empty) : b.compound.get();
+        btCollisionShape* shape =
+            b.children.empty() ? static_cast<btCollisionShape*>(&b.empty) : b.compound.get();
         float mass = kinematic ? 0 : std::max(rb.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
         if (!kinematic && !b.children.empty()) b.compound->calculateLocalInertia(mass, inertia);
@@ -657,7 +662,8 @@ struct PhysicsWorld::Impl {
                 body.setLinearVelocity(body.getLinearVelocity() + bt(dv));
             }
             if (rb.drag > 0) body.setLinearVelocity(body.getLinearVelocity() / (1 + rb.drag * dt));
-            if (rb.angularDrag > 0) body.setAngularVelocity(body.getAngularVelocity() / (1 + rb.angularDrag * dt));
+            if (rb.angularDrag > 0)
+                body.setAngularVelocity(body.getAngularVelocity() / (1 + rb.angularDrag * dt));
         }
     }
 
@@ -752,10 +758,18 @@ struct PhysicsWorld::Impl {
             Component* c = comps[i].get();
             if (!c->isActiveAndEnabled()) continue;
             switch (e) {
-                case Event::Enter: c->OnTriggerEnter(other); break;
-                case Event::Stay: c->OnTriggerStay(other); break;
-                case Event::Exit: c->OnTriggerExit(other); break;
-                case Event::Contact: c->OnCollisionEnter(other); break;
+                case Event::Enter:
+                    c->OnTriggerEnter(other);
+                    break;
+                case Event::Stay:
+                    c->OnTriggerStay(other);
+                    break;
+                case Event::Exit:
+                    c->OnTriggerExit(other);
+                    break;
+                case Event::Contact:
+                    c->OnCollisionEnter(other);
+                    break;
             }
         }
     }
@@ -841,7 +855,8 @@ struct ClosestSolid : btCollisionWorld::RayResultCallback {
 };
 }  // namespace
 
-bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit) const {
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           RaycastHit* hit) const {
     Vec3 dir = direction.normalized();
     if (dir.exactlyEquals(Vec3{}) || maxDistance <= 0) return false;
     impl_->sync(false);

@@ -24,8 +24,8 @@ void MemoryStore::set(std::string_view key, int32_t value) {
         it->second = value;
 }
 
-bool FileStore::parse(std::string_view text, const std::string& name, std::map<std::string, int32_t, std::less<>>& out,
-                      std::string* error) {
+bool FileStore::parse(std::string_view text, const std::string& name,
+                      std::map<std::string, int32_t, std::less<>>& out, std::string* error) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);

@@ -60,8 +60,8 @@ public:
     void setRenameForTest(RenameFn fn) { rename_ = std::move(fn); }
 
     // Parses the text of a save file into `out`; on failure returns false with a message naming `name`.
-    static bool parse(std::string_view text, const std::string& name, std::map<std::string, int32_t, std::less<>>& out,
-                      std::string* error);
+    static bool parse(std::string_view text, const std::string& name,
+                      std::map<std::string, int32_t, std::less<>>& out, std::string* error);
 
 private:
     explicit FileStore(std::filesystem::path path) : path_(std::move(path)) {}

@@ -16,7 +16,7 @@ public:
     // "box", "sphere", "capsule", "cylinder", "plane" (a 1 x 1 quad facing up), "cone"
     std::string shape = "box";
     Color color = Color::white();
-    bool skinned = false;      // an animated body mesh
+    bool skinned = false;  // an animated body mesh
     bool castShadow = true;
 
     const Color& material() const { return color; }

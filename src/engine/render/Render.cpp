@@ -29,7 +29,8 @@ HOLDOUT_REGISTER(Camera) {
     t.field("farClip", &Camera::farClip);
     t.field("background", &Camera::background);
     t.check([](Camera& c, ContentCheck& cc) {
-        if (!(c.fieldOfView > 0 && c.fieldOfView < 180)) cc.fail("fieldOfView", "must lie between 0 and 180 degrees");
+        if (!(c.fieldOfView > 0 && c.fieldOfView < 180))
+            cc.fail("fieldOfView", "must lie between 0 and 180 degrees");
         if (!(c.nearClip > 0)) cc.fail("nearClip", "must be above 0");
         if (!(c.farClip > c.nearClip)) cc.fail("farClip", "must be beyond nearClip");
     });

@@ -6,21 +6,36 @@ namespace holdout {
 
 const char* fieldKindName(FieldKind k) {
     switch (k) {
-        case FieldKind::Bool: return "a boolean";
-        case FieldKind::Int: return "an integer";
-        case FieldKind::Float: return "a number";
-        case FieldKind::String: return "a string";
-        case FieldKind::Vec3: return "a vector [x, y, z]";
-        case FieldKind::Quat: return "a rotation [x, y, z] in degrees";
-        case FieldKind::Color: return "a colour [r, g, b] or [r, g, b, a]";
-        case FieldKind::Object: return "an object path or null";
-        case FieldKind::Component: return "an object path or null";
-        case FieldKind::ObjectList: return "a list of object paths";
-        case FieldKind::ComponentList: return "a list of object paths";
-        case FieldKind::FloatList: return "a list of numbers";
-        case FieldKind::IntList: return "a list of integers";
-        case FieldKind::StringList: return "a list of strings";
-        case FieldKind::Vec3List: return "a list of vectors";
+        case FieldKind::Bool:
+            return "a boolean";
+        case FieldKind::Int:
+            return "an integer";
+        case FieldKind::Float:
+            return "a number";
+        case FieldKind::String:
+            return "a string";
+        case FieldKind::Vec3:
+            return "a vector [x, y, z]";
+        case FieldKind::Quat:
+            return "a rotation [x, y, z] in degrees";
+        case FieldKind::Color:
+            return "a colour [r, g, b] or [r, g, b, a]";
+        case FieldKind::Object:
+            return "an object path or null";
+        case FieldKind::Component:
+            return "an object path or null";
+        case FieldKind::ObjectList:
+            return "a list of object paths";
+        case FieldKind::ComponentList:
+            return "a list of object paths";
+        case FieldKind::FloatList:
+            return "a list of numbers";
+        case FieldKind::IntList:
+            return "a list of integers";
+        case FieldKind::StringList:
+            return "a list of strings";
+        case FieldKind::Vec3List:
+            return "a list of vectors";
     }
     return "?";
 }

@@ -147,24 +147,38 @@ public:
         f.content = content;
         f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
         using V = std::remove_cv_t<M>;
-        if constexpr (std::is_same_v<V, bool>) f.kind = FieldKind::Bool;
-        else if constexpr (std::is_same_v<V, int32_t>) f.kind = FieldKind::Int;
-        else if constexpr (std::is_same_v<V, float>) f.kind = FieldKind::Float;
-        else if constexpr (std::is_same_v<V, std::string>) f.kind = FieldKind::String;
-        else if constexpr (std::is_same_v<V, Vec3>) f.kind = FieldKind::Vec3;
-        else if constexpr (std::is_same_v<V, Quat>) f.kind = FieldKind::Quat;
-        else if constexpr (std::is_same_v<V, Color>) f.kind = FieldKind::Color;
-        else if constexpr (std::is_same_v<V, GameObject*>) f.kind = FieldKind::Object;
+        if constexpr (std::is_same_v<V, bool>)
+            f.kind = FieldKind::Bool;
+        else if constexpr (std::is_same_v<V, int32_t>)
+            f.kind = FieldKind::Int;
+        else if constexpr (std::is_same_v<V, float>)
+            f.kind = FieldKind::Float;
+        else if constexpr (std::is_same_v<V, std::string>)
+            f.kind = FieldKind::String;
+        else if constexpr (std::is_same_v<V, Vec3>)
+            f.kind = FieldKind::Vec3;
+        else if constexpr (std::is_same_v<V, Quat>)
+            f.kind = FieldKind::Quat;
+        else if constexpr (std::is_same_v<V, Color>)
+            f.kind = FieldKind::Color;
+        else if constexpr (std::is_same_v<V, GameObject*>)
+            f.kind = FieldKind::Object;
         else if constexpr (std::is_pointer_v<V>) {
             using R = std::remove_pointer_t<V>;
-            static_assert(std::is_base_of_v<Component, R>, "pointer fields must point to objects or components");
+            static_assert(std::is_base_of_v<Component, R>,
+                          "pointer fields must point to objects or components");
             f.kind = FieldKind::Component;
             setRef<R>(f);
-        } else if constexpr (std::is_same_v<V, std::vector<GameObject*>>) f.kind = FieldKind::ObjectList;
-        else if constexpr (std::is_same_v<V, std::vector<float>>) f.kind = FieldKind::FloatList;
-        else if constexpr (std::is_same_v<V, std::vector<int32_t>>) f.kind = FieldKind::IntList;
-        else if constexpr (std::is_same_v<V, std::vector<std::string>>) f.kind = FieldKind::StringList;
-        else if constexpr (std::is_same_v<V, std::vector<Vec3>>) f.kind = FieldKind::Vec3List;
+        } else if constexpr (std::is_same_v<V, std::vector<GameObject*>>)
+            f.kind = FieldKind::ObjectList;
+        else if constexpr (std::is_same_v<V, std::vector<float>>)
+            f.kind = FieldKind::FloatList;
+        else if constexpr (std::is_same_v<V, std::vector<int32_t>>)
+            f.kind = FieldKind::IntList;
+        else if constexpr (std::is_same_v<V, std::vector<std::string>>)
+            f.kind = FieldKind::StringList;
+        else if constexpr (std::is_same_v<V, std::vector<Vec3>>)
+            f.kind = FieldKind::Vec3List;
         else if constexpr (detail::IsVector<V>::value && std::is_pointer_v<typename V::value_type>) {
             using R = std::remove_pointer_t<typename V::value_type>;
             static_assert(std::is_base_of_v<Component, R>, "list fields must hold objects or components");
@@ -212,15 +226,15 @@ struct Registrar {
 }  // namespace holdout
 
 // Inside the class body: declares the type hooks.
-#define HOLDOUT_COMPONENT(T)                                                           \
-public:                                                                                \
-    static const ::holdout::ComponentType& staticType();                              \
-    const ::holdout::ComponentType& type() const override { return staticType(); }    \
-                                                                                       \
-private:                                                                               \
-    friend class ::holdout::TypeBuilder<T>;                                            \
-    static void describe(::holdout::TypeBuilder<T>& t);                               \
-                                                                                       \
+#define HOLDOUT_COMPONENT(T)                                                       \
+public:                                                                            \
+    static const ::holdout::ComponentType& staticType();                           \
+    const ::holdout::ComponentType& type() const override { return staticType(); } \
+                                                                                   \
+private:                                                                           \
+    friend class ::holdout::TypeBuilder<T>;                                        \
+    static void describe(::holdout::TypeBuilder<T>& t);                            \
+                                                                                   \
 public:
 
 // In the source file: registers the class and opens the body of its describe(t) function.

@@ -136,7 +136,9 @@ void GameObject::setLocalScale(const Vec3& s) {
     touchPose();
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+Vec3 GameObject::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
 Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 Vec3 GameObject::lossyScale() const {
     return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
@@ -150,7 +152,9 @@ void GameObject::setRotation(const Quat& q) {
     setLocalRotation(parent_ ? (parent_->rotation().inverse() * q).normalized() : q);
 }
 
-Vec3 GameObject::transformPoint(const Vec3& local) const { return position() + rotation() * scale(lossyScale(), local); }
+Vec3 GameObject::transformPoint(const Vec3& local) const {
+    return position() + rotation() * scale(lossyScale(), local);
+}
 
 Vec3 GameObject::inverseTransformPoint(const Vec3& world) const {
     Vec3 l = rotation().inverse() * (world - position());

@@ -95,7 +95,8 @@ void Scheduler::resumeDue(double now, int64_t frame) {
     size_t count = routines_.size();
     for (size_t i = 0; i < count; ++i) {
         if (!routines_[i].alive) continue;
-        bool due = routines_[i].resumeFrame >= 0 ? frame >= routines_[i].resumeFrame : now >= routines_[i].resumeAt;
+        bool due =
+            routines_[i].resumeFrame >= 0 ? frame >= routines_[i].resumeFrame : now >= routines_[i].resumeAt;
         if (!due) continue;
         Running copy = routines_[i];
         bool more = step(copy, now, frame);
@@ -113,7 +114,8 @@ void Scheduler::resumeDue(double now, int64_t frame) {
 }
 
 size_t Scheduler::runningRoutines() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return r.alive; }));
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return r.alive; }));
 }
 
 bool Scheduler::isRunning(const void* owner, std::string_view name) const {

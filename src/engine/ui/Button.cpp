@@ -40,8 +40,9 @@ HOLDOUT_REGISTER(Button) {
         Component* c = receiver(*b.target, b.component, b.operation);
         if (!c) {
             cc.fail(b.component.empty() ? "operation" : "component",
-                    b.component.empty() ? "no component of '" + b.target->path() + "' has operation '" + b.operation + "'"
-                                        : "'" + b.target->path() + "' carries no " + b.component);
+                    b.component.empty()
+                        ? "no component of '" + b.target->path() + "' has operation '" + b.operation + "'"
+                        : "'" + b.target->path() + "' carries no " + b.component);
             return;
         }
         if (!c->type().operation(b.operation))

@@ -20,7 +20,7 @@ public:
     bool interactable = true;
     Color color{1, 1, 1, 1};
     Color pressedColor{0.75f, 0.75f, 0.75f, 1};
-    std::string label;      // optional text drawn on the button
+    std::string label;  // optional text drawn on the button
     float fontSize = 28;
 
     // Presses the button now, as a tap on it would. Returns false when it is not active and

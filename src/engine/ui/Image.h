@@ -15,7 +15,8 @@ public:
     Color color = Color::white();
     // "rect", "circle", "ring", "arrow", "roundrect"
     std::string shape = "rect";
-    // "none", "horizontal" (fills from the left), "vertical" (from the bottom), "radial" (clockwise from the top)
+    // "none", "horizontal" (fills from the left), "vertical" (from the bottom), "radial" (clockwise from the
+    // top)
     std::string fillMethod = "none";
 
     float fillAmount() const { return fillAmount_; }

@@ -113,7 +113,8 @@ void Zombie::pursue() {
     if (!agent) return;
     if (Player && (Player->cardrive || Player->bikedrive)) {
         // Only the destination changes: a zombie that stopped to strike stays stopped.
-        if (cameramovement && cameramovement->target1) agent->setDestination(cameramovement->target1->position());
+        if (cameramovement && cameramovement->target1)
+            agent->setDestination(cameramovement->target1->position());
         return;
     }
     if (!player) return;

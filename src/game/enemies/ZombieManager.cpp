@@ -17,14 +17,16 @@ namespace {
 
 // Refuses null entries and lists shorter than `min`; true when the list can be used further.
 template <class T>
-bool checkList(ContentCheck& c, const char* field, const std::vector<T*>& list, size_t min, const char* what) {
+bool checkList(ContentCheck& c, const char* field, const std::vector<T*>& list, size_t min,
+               const char* what) {
     for (size_t i = 0; i < list.size(); ++i)
         if (!list[i]) {
             c.fail(field, "entry " + std::to_string(i) + " is null");
             return false;
         }
     if (list.size() < min) {
-        c.fail(field, "needs at least " + std::to_string(min) + " " + what + ", has " + std::to_string(list.size()));
+        c.fail(field,
+               "needs at least " + std::to_string(min) + " " + what + ", has " + std::to_string(list.size()));
         return false;
     }
     return true;
@@ -54,8 +56,9 @@ void checkContent(ZombieManager& m, ContentCheck& c) {
             // Every group that a late wave sends to a point wakes up to 15; group 4 also serves the
             // early waves with up to 6.
             const bool late = i < std::max(m.points1.size(), m.points2.size());
-            const int need = late ? ZombieManager::kLateGroupSize
-                                  : (i == 0 || i == 4) ? ZombieManager::kEarlyGroupSize : 0;
+            const int need = late                 ? ZombieManager::kLateGroupSize
+                             : (i == 0 || i == 4) ? ZombieManager::kEarlyGroupSize
+                                                  : 0;
             if (need > 0) checkGroup(c, "zombieGens", i, m.zombieGens[i]->gameObject(), need);
         }
     }

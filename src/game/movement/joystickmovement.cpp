@@ -109,7 +109,8 @@ void joystickmovement::walk() {
     if (Playersc && (Playersc->cardrive || Playersc->bikedrive)) return;
     if (camera && camera->firstdog) return;
     const Vec3 p = player->position();
-    player->setPosition(moveTowards(p, p + Vec3(dir.x, 0, dir.y), dir.length() * kSpeedPerPixel * deltaTime()));
+    player->setPosition(
+        moveTowards(p, p + Vec3(dir.x, 0, dir.y), dir.length() * kSpeedPerPixel * deltaTime()));
 }
 
 void joystickmovement::setIdle() {

@@ -54,7 +54,8 @@ HOLDOUT_REGISTER(Player) {
     t.check([](Player& p, ContentCheck& c) {
         if (p.ammos.size() < kAmmoLabels) c.fail("ammos", "needs 3 labels: pistol, assault rifle, shotgun");
         for (size_t i = 0; i < p.ammos.size(); ++i) {
-            if (!p.ammos[i]) c.fail("ammos", "entry " + std::to_string(i) + " is null");
+            if (!p.ammos[i])
+                c.fail("ammos", "entry " + std::to_string(i) + " is null");
             else if (!p.ammos[i]->gameObject().parent())
                 c.fail("ammos", "label " + std::to_string(i) + " must sit under its gun's panel");
         }

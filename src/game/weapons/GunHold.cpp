@@ -148,7 +148,8 @@ void GunHold::stopShooting() {
     levelLoader.LoadPistolAmmo();
     levelLoader.LoadassaultAmmo();
     levelLoader.LoadshotgunAmmo();
-    const bool none = levelLoader.pistolAmmo <= 0 && levelLoader.assaultAmmo <= 0 && levelLoader.shotgunAmmo <= 0;
+    const bool none =
+        levelLoader.pistolAmmo <= 0 && levelLoader.assaultAmmo <= 0 && levelLoader.shotgunAmmo <= 0;
 
     // Put the gun away before the melee weapon comes out, so nothing fires on an empty count.
     if (GameObject* gun = gunAt(engagedGun)) gun->setActive(false);
@@ -365,34 +366,51 @@ void GunHold::relax() {
 }
 
 GameObject* GunHold::gunAt(int32_t index) const {
-    return index >= 0 && static_cast<size_t>(index) < guns.size() ? guns[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < guns.size() ? guns[static_cast<size_t>(index)]
+                                                                  : nullptr;
 }
 
 GameObject* GunHold::controllerAt(int32_t index) const {
-    return index >= 0 && static_cast<size_t>(index) < bullets.size() ? bullets[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < bullets.size() ? bullets[static_cast<size_t>(index)]
+                                                                     : nullptr;
 }
 
 int32_t& GunHold::keyField(Kind kind) {
     switch (kind) {
-        case Kind::Pistol: return levelLoader.pistolAmmo;
-        case Kind::Shotgun: return levelLoader.shotgunAmmo;
-        default: return levelLoader.assaultAmmo;
+        case Kind::Pistol:
+            return levelLoader.pistolAmmo;
+        case Kind::Shotgun:
+            return levelLoader.shotgunAmmo;
+        default:
+            return levelLoader.assaultAmmo;
     }
 }
 
 void GunHold::loadKey(Kind kind) {
     switch (kind) {
-        case Kind::Pistol: levelLoader.LoadPistolAmmo(); break;
-        case Kind::Shotgun: levelLoader.LoadshotgunAmmo(); break;
-        default: levelLoader.LoadassaultAmmo(); break;
+        case Kind::Pistol:
+            levelLoader.LoadPistolAmmo();
+            break;
+        case Kind::Shotgun:
+            levelLoader.LoadshotgunAmmo();
+            break;
+        default:
+            levelLoader.LoadassaultAmmo();
+            break;
     }
 }
 
 void GunHold::saveKey(Kind kind) {
     switch (kind) {
-        case Kind::Pistol: levelLoader.SavePistolAmmo(); break;
-        case Kind::Shotgun: levelLoader.SaveshotgunAmmo(); break;
-        default: levelLoader.SaveassaultAmmo(); break;
+        case Kind::Pistol:
+            levelLoader.SavePistolAmmo();
+            break;
+        case Kind::Shotgun:
+            levelLoader.SaveshotgunAmmo();
+            break;
+        default:
+            levelLoader.SaveassaultAmmo();
+            break;
     }
 }
 

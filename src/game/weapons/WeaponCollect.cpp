@@ -25,10 +25,20 @@ void WeaponCollect::Start() {
     fpos = gameObject().position();
     bool owned = false;
     switch (weaponNum) {
-        case 1: levelLoader.Loadgun1(); owned = levelLoader.gun1 == 1; break;
-        case 2: levelLoader.Loadgun2(); owned = levelLoader.gun2 == 1; break;
-        case 3: levelLoader.LoadFT(); owned = levelLoader.flamethrower == 1; break;
-        default: break;
+        case 1:
+            levelLoader.Loadgun1();
+            owned = levelLoader.gun1 == 1;
+            break;
+        case 2:
+            levelLoader.Loadgun2();
+            owned = levelLoader.gun2 == 1;
+            break;
+        case 3:
+            levelLoader.LoadFT();
+            owned = levelLoader.flamethrower == 1;
+            break;
+        default:
+            break;
     }
     if (owned) gameObject().setActive(false);
 }
@@ -76,7 +86,8 @@ void WeaponCollect::checkgun() {
             levelLoader.SaveFT();
             selectGun(3);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -1,6 +1,8 @@
 // The player's and the forts' health: blows, the gauge, the glow, death and the reload, the fort's
 // slider and its fall.
 
+#include "game/enemies/health.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
@@ -9,7 +11,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/enemies/forthealth.h"
-#include "game/enemies/health.h"
 #include "game/player/Player.h"
 #include "support/SimFixture.h"
 

@@ -31,7 +31,8 @@ TEST(WaveCityTest, TheFirstNightWakesTheFirstWave) {
         if (auto* z = dynamic_cast<Zombie*>(c); z && z->gameObject().activeInHierarchy()) {
             ++active;
             // Every zombie of the wave has left its spawn place and heads for the player.
-            walking += distance(z->gameObject().position(), z->gameObject().parent()->position()) > 3.0f ? 1 : 0;
+            walking +=
+                distance(z->gameObject().position(), z->gameObject().parent()->position()) > 3.0f ? 1 : 0;
         }
     // Days 1 and 2 wake two groups of 3 to 6.
     EXPECT_GE(player->wavezombieNuml, 6);

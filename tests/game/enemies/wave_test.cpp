@@ -46,7 +46,8 @@ struct WaveScene {
     std::vector<GameObject*> bosses;
 
     explicit WaveScene(uint64_t seed = 1, int pointsPerCity = 5)
-        : f(seed), player(f.object("Player").addComponent<Player>()),
+        : f(seed),
+          player(f.object("Player").addComponent<Player>()),
           manager(f.object("ZombieManager").addComponent<ZombieManager>()) {
         player.setEnabled(false);  // only its wave count is used
         manager.player = &player;
@@ -148,7 +149,8 @@ TEST(WaveTest, GroupsGoToTheShuffledPointsOfTheCurrentCity) {
         for (int g = 0; g < 5; ++g) {
             EXPECT_TRUE(approxEqual(w.groups[g]->position(), shuffled[g]->position()));
             // Woken zombies keep their places in the group's pattern around the point.
-            EXPECT_TRUE(approxEqual(w.groups[g]->child(1)->position(), shuffled[g]->position() + Vec3(1.5f, 0, 0)));
+            EXPECT_TRUE(
+                approxEqual(w.groups[g]->child(1)->position(), shuffled[g]->position() + Vec3(1.5f, 0, 0)));
         }
     }
 }
@@ -203,13 +205,14 @@ TEST(WaveTest, ContentThatAWaveWouldOverrunIsRefused) {
         {"complete", [](WaveScene&) {}, nullptr},
         {"three groups", [](WaveScene& w) { w.manager.zombieGens.resize(3); },
          "zombieGens: needs at least 5 spawn groups"},
-        {"more points than groups",
-         [](WaveScene& w) { w.manager.points2.push_back(&w.f.object("Extra")); },
+        {"more points than groups", [](WaveScene& w) { w.manager.points2.push_back(&w.f.object("Extra")); },
          "zombieGens: needs at least 6 spawn groups"},
-        {"one point", [](WaveScene& w) { w.manager.points1.resize(1); }, "points1: needs at least 2 spawn points"},
+        {"one point", [](WaveScene& w) { w.manager.points1.resize(1); },
+         "points1: needs at least 2 spawn points"},
         {"one boss group", [](WaveScene& w) { w.manager.bossZombieGen.resize(1); },
          "bossZombieGen: needs at least 2 boss groups"},
-        {"a null group", [](WaveScene& w) { w.manager.zombieGens[2] = nullptr; }, "zombieGens: entry 2 is null"},
+        {"a null group", [](WaveScene& w) { w.manager.zombieGens[2] = nullptr; },
+         "zombieGens: entry 2 is null"},
         {"a short group", [](WaveScene& w) { w.groups[3]->child(14)->setParent(nullptr); },
          "zombieGens: zombieGens[3] (Group[3]) needs at least 15 zombies, has 14"},
         {"an empty boss group", [](WaveScene& w) { w.bosses[1]->child(0)->setParent(nullptr); },
@@ -252,7 +255,8 @@ TEST(WaveTest, ASceneWithAShortGroupIsRefusedAtLoad) {
         const char* file;
         const char* fault;  // null: loads
     };
-    for (Case c : {Case{"two_points.json", nullptr}, Case{"short_group.json", "G4) needs at least 6 zombies, has 5"}}) {
+    for (Case c : {Case{"two_points.json", nullptr},
+                   Case{"short_group.json", "G4) needs at least 6 zombies, has 5"}}) {
         SCOPED_TRACE(c.file);
         SimFixture f;
         std::string error;

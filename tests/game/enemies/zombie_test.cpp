@@ -1,5 +1,7 @@
 // Zombie behaviour: pursuit and strikes, forts, dogs, vehicles, death and the reset.
 
+#include "game/enemies/Zombie.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +20,6 @@
 #include "engine/ui/Text.h"
 #include "game/dogs/Dog.h"
 #include "game/enemies/KillSequence.h"
-#include "game/enemies/Zombie.h"
 #include "game/enemies/forthealth.h"
 #include "game/enemies/health.h"
 #include "game/movement/cameramovement.h"

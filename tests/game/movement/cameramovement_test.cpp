@@ -1,11 +1,12 @@
 // The camera rig: the measured follow offset, the on-foot pitch and aim yaw, the field of view
 // while running and driving, the first dog's view and the day and night light.
 
+#include "game/movement/cameramovement.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "game/movement/cameramovement.h"
 #include "game/player/Player.h"
 #include "support/SimFixture.h"
 
@@ -65,7 +66,8 @@ TEST(CameraRig, PitchesDownAndYawsTowardsTheAimSide) {
         bool right, left;
         float yaw;
     };
-    for (const Case& c : {Case{false, false, 0}, Case{true, false, 12}, Case{false, true, -12}, Case{true, true, 12}}) {
+    for (const Case& c :
+         {Case{false, false, 0}, Case{true, false, 12}, Case{false, true, -12}, Case{true, true, 12}}) {
         SimFixture f;
         RigScene s(f);
         f.begin();

@@ -1,6 +1,8 @@
 // The floating joystick: press, hold and release, the stick's travel, the gait thresholds, walking,
 // the looting freeze, presses over the interface and turning while the gun is busy.
 
+#include "game/movement/joystickmovement.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/movement/cameramovement.h"
-#include "game/movement/joystickmovement.h"
 #include "game/player/Player.h"
 #include "game/weapons/GunHold.h"
 #include "support/SimFixture.h"

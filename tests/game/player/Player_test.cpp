@@ -1,6 +1,8 @@
 // The player's day and wave cycle: the day gauge, the day's end, the wave's clear, the start point
 // and the ammunition panels.
 
+#include "game/player/Player.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/movement/cameramovement.h"
-#include "game/player/Player.h"
 #include "support/SimFixture.h"
 
 namespace holdout {
@@ -207,8 +208,8 @@ TEST(PlayerStart, PlacesThePlayerAtTheStoredCitysStartPoint) {
         Vec3 expected;
     };
     const Vec3 placed{3, 0, 7};
-    for (const Case& c : {Case{-1, {0, 0, -40}}, Case{0, {0, 0, -40}}, Case{1, {100, 0, -40}}, Case{2, placed},
-                          Case{-5, placed}}) {
+    for (const Case& c : {Case{-1, {0, 0, -40}}, Case{0, {0, 0, -40}}, Case{1, {100, 0, -40}},
+                          Case{2, placed}, Case{-5, placed}}) {
         SimFixture f;
         if (c.city != -1) f.store.set("city", c.city);
         DayScene s(f);
@@ -284,9 +285,10 @@ TEST(PlayerLooting, TurnsTowardsTheBoxAboutTheVerticalOnly) {
         Vec3 box;
         Quat facing;
     };
-    for (const Case& c : {Case{"to the right and above", {10, 3, -40}, Quat::euler(0, 90, 0)},
-                          Case{"behind and below", {0, -2, -45}, Quat::euler(0, 180, 0)},
-                          Case{"at the player itself: no direction, the identity", {0, 0, -40}, Quat::identity()}}) {
+    for (const Case& c :
+         {Case{"to the right and above", {10, 3, -40}, Quat::euler(0, 90, 0)},
+          Case{"behind and below", {0, -2, -45}, Quat::euler(0, 180, 0)},
+          Case{"at the player itself: no direction, the identity", {0, 0, -40}, Quat::identity()}}) {
         SimFixture f;
         DayScene s(f);
         s.player->gameObject().setRotation(Quat::euler(0, 40, 0));

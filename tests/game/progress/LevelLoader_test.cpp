@@ -1,9 +1,10 @@
 // The progress record: defaults, load-if-present, unconditional save, stale copies.
 
+#include "game/progress/LevelLoader.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/prefs/Store.h"
-#include "game/progress/LevelLoader.h"
 
 namespace holdout {
 namespace {
@@ -60,8 +61,10 @@ TEST(LevelLoader, EachSaveWritesItsOwnKey) {
         {"gun1", &LevelLoader::Savegun1, &LevelLoader::Loadgun1, &LevelLoader::gun1},
         {"gun2", &LevelLoader::Savegun2, &LevelLoader::Loadgun2, &LevelLoader::gun2},
         {"pistolAmmo", &LevelLoader::SavePistolAmmo, &LevelLoader::LoadPistolAmmo, &LevelLoader::pistolAmmo},
-        {"assaultAmmo", &LevelLoader::SaveassaultAmmo, &LevelLoader::LoadassaultAmmo, &LevelLoader::assaultAmmo},
-        {"shotgunAmmo", &LevelLoader::SaveshotgunAmmo, &LevelLoader::LoadshotgunAmmo, &LevelLoader::shotgunAmmo},
+        {"assaultAmmo", &LevelLoader::SaveassaultAmmo, &LevelLoader::LoadassaultAmmo,
+         &LevelLoader::assaultAmmo},
+        {"shotgunAmmo", &LevelLoader::SaveshotgunAmmo, &LevelLoader::LoadshotgunAmmo,
+         &LevelLoader::shotgunAmmo},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

@@ -1,6 +1,8 @@
 // Shot controllers and pooled bullets: the shot interval, the pool as a queue, shells in turn,
 // a short or empty pool, the flash, recoil and round of a shot, and bullets in flight.
 
+#include "game/weapons/BulletControl.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/enemies/Zombie.h"
-#include "game/weapons/BulletControl.h"
 #include "game/weapons/GunHold.h"
 #include "game/weapons/bullets.h"
 #include "support/SimFixture.h"
@@ -52,7 +53,8 @@ struct ControllerScene {
 
     void addEffects(int shellCount) {
         for (int i = 0; i < shellCount; ++i)
-            shells.push_back(&f.object("Shell" + std::to_string(i), &holderObj).addComponent<ParticleEffect>());
+            shells.push_back(
+                &f.object("Shell" + std::to_string(i), &holderObj).addComponent<ParticleEffect>());
         c.shells = shells;
         flash = &f.object("Flash", &holderObj).addComponent<ParticleEffect>();
         c.muzzle = flash;
@@ -177,7 +179,8 @@ TEST(BulletControlShot, ShellsAreUsedInTurnAcrossEngagements) {
             }
             if (s.frame()) next.push_back(s.c.shellnumber);
         }
-        const std::vector<int32_t> expected = count ? std::vector<int32_t>{1, 2, 0, 1} : std::vector<int32_t>{0, 0, 0, 0};
+        const std::vector<int32_t> expected =
+            count ? std::vector<int32_t>{1, 2, 0, 1} : std::vector<int32_t>{0, 0, 0, 0};
         EXPECT_EQ(next, expected);
     }
 }

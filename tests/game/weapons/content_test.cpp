@@ -19,12 +19,13 @@ TEST(WeaponContent, RefusesGunsPoolsAndPickupsThatCannotWork) {
         const char* says;
     };
     const std::filesystem::path dir = std::filesystem::path(HOLDOUT_FIXTURES_DIR) / "game" / "weapons";
-    for (const Case& c : {Case{"no_guns.json", "guns", "melee weapon at index 0"},
-                          Case{"pistol_without_controller.json", "bullets", "shot controller of Player/Pistol"},
-                          Case{"flamethrower_without_flame.json", "flame", "needs the flame"},
-                          Case{"bullet_switched_on.json", "bullets", "must start switched off"},
-                          Case{"shell_missing.json", "shells", "entry 0 is null"},
-                          Case{"pickup_unknown_weapon.json", "weaponNum", "must be 0"}}) {
+    for (const Case& c :
+         {Case{"no_guns.json", "guns", "melee weapon at index 0"},
+          Case{"pistol_without_controller.json", "bullets", "shot controller of Player/Pistol"},
+          Case{"flamethrower_without_flame.json", "flame", "needs the flame"},
+          Case{"bullet_switched_on.json", "bullets", "must start switched off"},
+          Case{"shell_missing.json", "shells", "entry 0 is null"},
+          Case{"pickup_unknown_weapon.json", "weaponNum", "must be 0"}}) {
         SCOPED_TRACE(c.file);
         test::SimFixture f;
         std::string error;

@@ -1,6 +1,8 @@
 // Weapon pickups: the rise, the flight into the player and the hand-over; pickups of owned guns
 // gone at the start; the tutorial's melee pickup; only the player's body touches.
 
+#include "game/weapons/WeaponCollect.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "engine/ui/Text.h"
 #include "game/movement/cameramovement.h"
 #include "game/player/Player.h"
-#include "game/weapons/WeaponCollect.h"
 #include "support/SimFixture.h"
 
 namespace holdout {
