@@ -27,6 +27,11 @@ Session::~Session() {
     if (ran) store_->flush();
 }
 
+std::string Session::saveError() const {
+    auto* file = dynamic_cast<const FileStore*>(store_.get());
+    return file ? file->writeError() : std::string();
+}
+
 std::unique_ptr<Session> openSession(const SessionOptions& options, std::string* error) {
     std::unique_ptr<Session> s(new Session());
     s->contentDir_ = options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);

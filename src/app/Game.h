@@ -48,6 +48,9 @@ public:
     const std::filesystem::path& contentDir() const { return contentDir_; }
     // The message of the last scene load by build index that failed (that load leaves an empty scene).
     const std::string& loadError() const { return loadError_; }
+    // Why the save file could not be written the last time it was (empty when it was, or when there is
+    // no save file).
+    std::string saveError() const;
 
 private:
     friend std::unique_ptr<Session> openSession(const SessionOptions&, std::string*);

@@ -56,6 +56,10 @@ int runSim(const SimOptions& options) {
         }
     }
     session->store().flush();
+    if (std::string saveError = session->saveError(); !saveError.empty()) {
+        std::cerr << "holdout sim: " << saveError << "\n";
+        return 2;
+    }
 
     if (!options.dump.empty()) {
         std::ofstream out(options.dump, std::ios::binary | std::ios::trunc);

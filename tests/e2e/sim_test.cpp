@@ -151,6 +151,15 @@ TEST(SimSave, SetKeysReachTheStoreTheSaveAndTheDump) {
               nlohmann::json::parse(R"({"day": 3, "gold": -2, "wood": 12})"));
 }
 
+TEST(SimSave, ASaveThatCannotBeWrittenFailsTheRun) {
+    auto blocker = scratch("not_a_folder");
+    std::ofstream(blocker) << "a file where the save's folder should be";
+    auto save = blocker / "save.json";
+    auto r = runHoldout("sim --scene sim_scene.json --frames 3 --set day=3 --save '" + save.string() + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(save.string()), std::string::npos) << r.err;
+}
+
 TEST(SimCity, RunsTwoSecondsAndDumpsTheScene) {
     auto dump = scratch("city.json");
     auto r = runHoldout("sim --seconds 2 --dump '" + dump.string() + "'");
