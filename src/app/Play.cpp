@@ -101,6 +101,11 @@ int runPlay(const PlayOptions& options) {
         std::cerr << "holdout play: " << error << "\n";
         return 1;
     }
+    session->store().flush();
+    if (std::string saveError = session->saveError(); !saveError.empty()) {
+        std::cerr << "holdout play: the progress could not be saved: " << saveError << "\n";
+        return 1;
+    }
     return 0;
 }
 
