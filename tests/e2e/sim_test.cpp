@@ -25,6 +25,7 @@ struct BadContent {
     const char* file;
     const char* message;  // the whole message after "holdout sim: "
 };
+void PrintTo(const BadContent& c, std::ostream* os) { *os << c.file; }
 
 class SimBadContent : public ::testing::TestWithParam<BadContent> {};
 

@@ -180,6 +180,7 @@ struct EventCase {
     float dt;
     int frames;
 };
+void PrintTo(const EventCase& c, std::ostream* os) { *os << "dt " << c.dt << ", " << c.frames << " frames"; }
 class AnimatorEventTest : public ::testing::TestWithParam<EventCase> {};
 
 TEST_P(AnimatorEventTest, EventFiresOncePerPassThroughItsTime) {
@@ -358,6 +359,7 @@ struct BadController {
     const char* json;
     const char* place;  // expected at the start of the message
 };
+void PrintTo(const BadController& c, std::ostream* os) { *os << c.place; }
 class AnimatorControllerErrors : public ::testing::TestWithParam<BadController> {};
 
 TEST_P(AnimatorControllerErrors, NameTheJsonPlace) {

@@ -93,6 +93,8 @@ struct PairCase {
     bool moverTrigger;
     bool targetTrigger;
 };
+// ctest lists each case by its name rather than its bytes.
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerPairs : public PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
 
@@ -160,6 +162,8 @@ struct SwitchCase {
     const char* name;
     bool byObject;  // deactivate the object rather than disable the collider
 };
+// ctest lists each case by its name rather than its bytes.
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerSwitching : public PhysicsTest, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -472,6 +476,8 @@ struct ExplosionCase {
     float upwards;
     Vec3 expectedDv;  // F (1 - d / r) / m * step along (body - lowered centre)
 };
+// ctest lists each case by its name rather than its bytes.
+void PrintTo(const ExplosionCase& c, std::ostream* os) { *os << c.name; }
 
 class Explosions : public PhysicsTest, public ::testing::WithParamInterface<ExplosionCase> {};
 
