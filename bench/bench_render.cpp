@@ -34,6 +34,8 @@
 namespace holdout {
 namespace {
 
+#ifdef HOLDOUT_HAVE_FRONTEND
+
 constexpr float kDt = 1.0f / 60.0f;
 // Day 12 ends after some 33 s; by 45 s the night's groups have reached the player.
 constexpr float kSettleSeconds = 45;
@@ -77,8 +79,6 @@ NightCity& nightCity(Vec2 screen) {
     if (city.session) city.session->runtime().setScreenSize(screen);
     return city;
 }
-
-#ifdef HOLDOUT_HAVE_FRONTEND
 
 const frontend::Font& font() {
     static frontend::Font f = [] {
@@ -180,8 +180,6 @@ BENCHMARK(BM_Render_Frame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmar
 
 void BM_Render_Frame(benchmark::State& state) {
     state.SkipWithError("built without the front end (HOLDOUT_FRONTEND=OFF)");
-    for (auto _ : state) {
-    }
 }
 BENCHMARK(BM_Render_Frame);
 
