@@ -174,7 +174,13 @@ void BM_Render_Frame(benchmark::State& state) {
         state.SetLabel(window->glVersion());
     }
 }
-BENCHMARK(BM_Render_Frame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Software rendering varies from frame to frame; two seconds of frames give a steady figure.
+BENCHMARK(BM_Render_Frame)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 #else
 
