@@ -62,6 +62,12 @@ const BadContent kBadContent[] = {
      "objects[0].set[\"Lid/MeshRenderer.color\"]: the prefab has no child \"Lid\""},
     {"self_prefab.json",
      "prefabs.Loop.children[0].prefab: prefab \"Loop\" contains itself (instanced at objects[0])"},
+    {"huge_count.json", "objects[0].count: must not be above 200000"},
+    {"multiplied_count.json",
+     "prefabs.Crate: the scene would hold more than 200000 objects (instanced at prefabs.Row.children[0])"},
+    {"prefab_chain.json",
+     "prefabs.P63.prefab: prefabs nested more than 64 deep (instanced at prefabs.P62)"},
+    {"deep_nesting.json", "line 1, column 293: nested deeper than 256 levels"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SimBadContent, ::testing::ValuesIn(kBadContent), [](const auto& info) {

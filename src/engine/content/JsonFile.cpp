@@ -6,26 +6,67 @@
 
 namespace holdout {
 
+namespace {
+
+// Everything that walks a parsed document (dumping, destroying, the loader) recurses, so a hostile
+// file nested a million levels deep would overflow the stack; no content comes near this.
+constexpr int kMaxNesting = 256;
+
+// The byte offset of the bracket that opens one level too many, or npos.
+size_t tooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+std::string lineAndColumn(const std::string& text, size_t end) {
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < end; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
+}
+
+}  // namespace
+
 bool parseJsonText(const std::string& text, const std::string& name, nlohmann::json& out,
                    std::string* error) {
+    if (size_t at = tooDeep(text); at != std::string::npos) {
+        if (error)
+            *error = name + ": " + lineAndColumn(text, at) + ": nested deeper than " +
+                     std::to_string(kMaxNesting) + " levels";
+        return false;
+    }
     try {
         out = nlohmann::json::parse(text);
         return true;
     } catch (const nlohmann::json::parse_error& e) {
         // The parser reports a byte offset; authors think in lines.
         size_t end = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        size_t line = 1, lineStart = 0;
-        for (size_t i = 0; i < end; ++i)
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
         static const std::regex prefix(
             R"(^\[json\.exception\.[a-z_]+\.\d+\] (parse error( at line \d+, column \d+)?: )?)");
         std::string reason = std::regex_replace(e.what(), prefix, "");
         if (error)
-            *error = name + ": line " + std::to_string(line) + ", column " +
-                     std::to_string(end - lineStart + 1) + ": " + reason;
+            *error = name + ": " + lineAndColumn(text, end) + ": " + reason;
         return false;
     }
 }

@@ -19,6 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// Far beyond any real scene, but a typo'd count (or counts multiplied through nested prefabs) must
+// meet a message, not exhaust the memory.
+constexpr int kMaxObjects = 200'000;
+// Prefabs built out of prefabs recurse once per level.
+constexpr size_t kMaxPrefabNesting = 64;
+
 // Thrown inside the loader to abandon the file; carries the one message.
 struct Refusal {
     std::string message;
@@ -219,6 +225,8 @@ private:
         onlyKeys(e, w, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
         std::string name = e.contains("name") ? text(e["name"], w / "name") : fallbackName;
         if (name.empty()) refuse(w, "an object needs a \"name\"");
+        if (++objectCount_ > kMaxObjects)
+            refuse(w, "the scene would hold more than " + std::to_string(kMaxObjects) + " objects");
         GameObject& o = scene_->createObject(name, parent);
         applyPose(o, e, w);
         if (e.contains("components")) {
@@ -251,10 +259,13 @@ private:
         const std::string identity = p.where.file + ":" + p.where.path;
         if (std::find(instancing_.begin(), instancing_.end(), identity) != instancing_.end())
             refuse(w / "prefab", "prefab \"" + ref + "\" contains itself");
+        if (instancing_.size() >= kMaxPrefabNesting)
+            refuse(w / "prefab", "prefabs nested more than " + std::to_string(kMaxPrefabNesting) + " deep");
         int count = 1;
         if (e.contains("count")) {
             count = integer(e["count"], w / "count");
             if (count < 0) refuse(w / "count", "must not be below 0");
+            if (count > kMaxObjects) refuse(w / "count", "must not be above " + std::to_string(kMaxObjects));
         }
         int columns = count > 0 ? count : 1;
         float spacing = 0;
@@ -497,6 +508,7 @@ private:
     }
 
     std::unique_ptr<Scene> scene_;
+    int objectCount_ = 0;
     fs::path file_;
     LoadOptions options_;
     std::map<std::string, json> files_;
