@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "app/Play.h"
 #include "app/Sim.h"
@@ -21,6 +23,12 @@ bool parseSet(const std::string& s, std::pair<std::string, int32_t>& out) {
     const char* e = s.data() + s.size();
     auto [p, ec] = std::from_chars(b, e, v);
     if (ec != std::errc() || p != e || b == e) return false;
+    // The key goes into the save and the dump, which are JSON: it must be text.
+    try {
+        (void)nlohmann::json(s.substr(0, eq)).dump();
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
     out = {s.substr(0, eq), v};
     return true;
 }
@@ -41,11 +49,22 @@ const CLI::Validator kNonNegative(
     [](std::string& s) {
         double v = 0;
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec != std::errc() || p != s.data() + s.size() || !(v >= 0))
+        if (ec != std::errc() || p != s.data() + s.size() || !(v >= 0) || !std::isfinite(v))
             return "expected a number at or above 0, got " + s;
         return std::string();
     },
     "NUMBER>=0");
+
+// CLI11's Range lets "nan" through, and a frame time of nan makes the frame count undefined.
+const CLI::Validator kFrameTime(
+    [](std::string& s) {
+        double v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size() || !(v >= 1e-4 && v <= 1.0))
+            return "expected a frame time from 0.0001 to 1 seconds, got " + s;
+        return std::string();
+    },
+    "SECONDS");
 
 int badArgument(const std::string& command, const std::string& reason) {
     std::cerr << "holdout " << command << ": " << reason << "\n";
@@ -102,7 +121,7 @@ int runCli(int argc, char** argv) {
                         ->check(kNonNegative);
     auto* frames = simCmd->add_option("--frames", sim.frames, "frames to run")->check(kNonNegative);
     seconds->excludes(frames);
-    simCmd->add_option("--dt", sim.dt, "frame time in seconds (default 1/60)")->check(CLI::Range(1e-4, 1.0));
+    simCmd->add_option("--dt", sim.dt, "frame time in seconds (default 1/60)")->check(kFrameTime);
     simCmd->add_option("--screen", screen, "screen size WxH in pixels (default 1280x720)");
     simCmd->add_option("--input", sim.input, "input script");
     simCmd->add_option("--dump", sim.dump, "write the state as JSON at the end of the run");

@@ -39,9 +39,13 @@ int runSim(const SimOptions& options) {
         return 2;
     }
 
-    const int64_t frames = options.frames >= 0
-                               ? options.frames
-                               : static_cast<int64_t>(std::ceil(options.seconds / options.dt - 1e-6));
+    // Past 2^53 frames a double can no longer count them, and the cast below would be undefined.
+    const double wanted = std::ceil(options.seconds / options.dt - 1e-6);
+    if (options.frames < 0 && !(wanted < 9007199254740992.0)) {
+        std::cerr << "holdout sim: --seconds " << options.seconds << ": too many frames to run\n";
+        return 2;
+    }
+    const int64_t frames = options.frames >= 0 ? options.frames : static_cast<int64_t>(wanted);
     InputPlayer player(script);
     Runtime& runtime = session->runtime();
     double gameTime = 0;

@@ -112,6 +112,10 @@ TEST(SimArguments, BadOnesExitTwoWithTheReason) {
                          "sim --set day=99999999999",
                          "sim --screen 640",
                          "sim --dt 0",
+                         "sim --dt nan",
+                         "sim --seconds inf",
+                         "sim --seconds 1e300",
+                         "sim --set \"$(printf '\\377')=1\"",
                          "sim --bogus",
                          "fly",
                          "play --window 0x0"};
