@@ -178,6 +178,17 @@ TEST_F(ContentLoad, Dump_WritesWorldPoseLocalScaleAndFieldsAsPaths) {
     EXPECT_EQ(byPath["Units/Odd/Part"]["active"], true);
 }
 
+TEST_F(ContentLoad, Dump_StillWritesTextThatIsNotUtf8) {
+    // Game code may cut a label inside a character; the dump must not throw on it.
+    Scene& s = load("probe.json");
+    s.createObject("Cut\xe2\x98", nullptr).setTag("\xff");
+    f.store.set("k\xff", 1);
+    std::string dump;
+    ASSERT_NO_THROW(dump = dumpState(s, f.store, 0, 0));
+    auto parsed = nlohmann::json::parse(dump);
+    EXPECT_EQ(parsed["objects"].back()["path"], "Cut\xef\xbf\xbd");
+}
+
 TEST(ContentSession, RefusedContent_RunsNothingAndWritesNoSave) {
     auto dir = scratchDir("holdout_content_session");
     std::filesystem::create_directories(dir);

@@ -29,7 +29,10 @@ public:
     }
     void integer(int64_t v) { out += std::to_string(v); }
     void boolean(bool b) { out += b ? "true" : "false"; }
-    void str(const std::string& s) { out += nlohmann::json(s).dump(); }
+    // A game's own text may be cut inside a character; the dump still has to be written.
+    void str(const std::string& s) {
+        out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
     void key(const std::string& k) {
         str(k);
         out += ": ";
