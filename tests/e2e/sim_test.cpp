@@ -102,6 +102,13 @@ TEST(SimBadContentMore, FaultsInOtherFiles_NameThatFileAndWhereItCameIn) {
     r = runHoldout("sim --frames 1 --scene bad/no_such_scene.json");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "holdout sim: bad/no_such_scene.json: cannot be read\n");
+    // A folder reads as nothing at all; as a script it once passed for an empty one.
+    r = runHoldout("sim --frames 1 --scene bad");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "holdout sim: bad: cannot be read\n");
+    r = runHoldout("sim --frames 1 --scene sim_scene.json --input bad");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "holdout sim: bad: cannot be read\n");
 }
 
 TEST(SimArguments, BadOnesExitTwoWithTheReason) {

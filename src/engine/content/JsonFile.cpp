@@ -72,8 +72,10 @@ bool parseJsonText(const std::string& text, const std::string& name, nlohmann::j
 }
 
 bool readTextFile(const std::filesystem::path& file, std::string& out, std::string* error) {
+    // A folder opens as a stream that reads nothing, and would pass for an empty file.
+    std::error_code ec;
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!in || std::filesystem::is_directory(file, ec)) {
         if (error) *error = file.string() + ": cannot be read";
         return false;
     }
