@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -155,6 +156,23 @@ TEST_F(FrontendScreenshot, UnreadableSaveIsMovedAsideNamedAndANewGameStarts) {
     EXPECT_NE(stderrText.find("save.json.bad2"), std::string::npos) << stderrText;
     // The reason on screen: the notice's dark red band across the window.
     EXPECT_GT(pixelsNear(im, 0, 0, 640, 360, 148, 33, 27, 30), 4000);
+}
+
+TEST_F(FrontendScreenshot, AFolderGivenAsTheSaveIsRefusedAndLeftWhereItIs) {
+    fs::create_directories(save / "keep");
+    const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen ") +
+                            HOLDOUT_BINARY + " play --save " + save.string() + " --scene " +
+                            HOLDOUT_FIXTURES_DIR "/frontend/scene.json --quit-after 0 2>" + err.string() +
+                            " >/dev/null";
+    const int rc = std::system(run.c_str());
+    const std::string text = slurp(err);
+    if (text.find("no display could be opened") != std::string::npos ||
+        text.find("no OpenGL context could be made") != std::string::npos)
+        GTEST_SKIP() << text;
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << text;
+    EXPECT_EQ(text, "holdout play: " + save.string() + ": not a save file (it is a folder or device)\n");
+    EXPECT_TRUE(fs::is_directory(save / "keep"));
+    EXPECT_FALSE(fs::exists(save.string() + ".bad"));
 }
 
 TEST_F(FrontendScreenshot, BuiltInCityShowsTheWorldAndTheDayLabel) {
