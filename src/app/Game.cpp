@@ -20,6 +20,13 @@ fs::path defaultSavePath() {
     return fs::path(home && *home ? home : ".") / ".local" / "share" / "holdout" / "save.json";
 }
 
+bool saveCanBeAFile(const fs::path& save, std::string* error) {
+    std::error_code ec;
+    if (!fs::exists(save, ec) || fs::is_regular_file(save, ec)) return true;
+    if (error) *error = save.string() + ": not a save file (it is a folder or device)";
+    return false;
+}
+
 Session::~Session() {
     // A session refused at opening writes nothing; the scene goes before the store it may hold.
     bool ran = runtime_ && runtime_->scene();
@@ -42,6 +49,7 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
         std::error_code ec;
         fs::path parent = fs::path(options.save).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
+        if (!saveCanBeAFile(options.save, error)) return nullptr;
         auto file = FileStore::open(options.save, error);
         if (!file) return nullptr;
         s->store_ = std::move(file);

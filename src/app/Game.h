@@ -67,6 +67,10 @@ private:
 // with `error` set (one message naming the file and the place) when the save or the content is bad.
 std::unique_ptr<Session> openSession(const SessionOptions& options, std::string* error);
 
+// False, with "FILE: not a save file ...", when `save` exists but is a folder or a device: such a
+// thing is neither read as a save nor moved aside as a bad one.
+bool saveCanBeAFile(const std::filesystem::path& save, std::string* error);
+
 // The built-in content folder: $HOLDOUT_CONTENT_DIR when set, else the source tree's content/.
 std::filesystem::path defaultContentDir();
 

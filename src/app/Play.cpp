@@ -64,9 +64,9 @@ int runPlay(const PlayOptions& options) {
         std::error_code ec;
         if (save.has_parent_path()) fs::create_directories(save.parent_path(), ec);
         std::string error;
-        if (fs::exists(save, ec) && !fs::is_regular_file(save, ec)) {
-            // Moving a folder aside as a "bad save" would hide all that is in it.
-            std::cerr << "holdout play: " << save.string() << ": not a save file (it is a folder or device)\n";
+        // Moving a folder aside as a "bad save" would hide all that is in it.
+        if (!saveCanBeAFile(save, &error)) {
+            std::cerr << "holdout play: " << error << "\n";
             return 2;
         }
         if (!FileStore::open(save, &error)) {

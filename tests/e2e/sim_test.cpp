@@ -153,6 +153,12 @@ TEST(SimSave, BadSaveFileIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find(save.string()), std::string::npos) << r.err;
     EXPECT_EQ(slurp(save), R"({"day": "three"})");
+
+    auto folder = scratch("save_folder");
+    std::filesystem::create_directories(folder);
+    r = runHoldout("sim --frames 1 --save '" + folder.string() + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "holdout sim: " + folder.string() + ": not a save file (it is a folder or device)\n");
 }
 
 TEST(SimSave, SetKeysReachTheStoreTheSaveAndTheDump) {
