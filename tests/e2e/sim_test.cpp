@@ -62,6 +62,8 @@ const BadContent kBadContent[] = {
      "objects[0].set[\"Lid/MeshRenderer.color\"]: the prefab has no child \"Lid\""},
     {"self_prefab.json",
      "prefabs.Loop.children[0].prefab: prefab \"Loop\" contains itself (instanced at objects[0])"},
+    {"slash_name.json",
+     "objects[0].name: a name cannot contain \"/\" or be \".\" or \"..\", got \"Crates/Left\""},
     {"huge_count.json", "objects[0].count: must not be above 200000"},
     {"multiplied_count.json",
      "prefabs.Crate: the scene would hold more than 200000 objects (instanced at prefabs.Row.children[0])"},

@@ -85,6 +85,14 @@ std::string text(const json& v, const Where& w) {
     return v.get<std::string>();
 }
 
+// A name is one step of an object path, so it cannot hold the path's own separators.
+std::string objectName(const json& v, const Where& w) {
+    std::string name = text(v, w);
+    if (name.find('/') != std::string::npos || name == "." || name == "..")
+        refuse(w, "a name cannot contain \"/\" or be \".\" or \"..\", got \"" + name + "\"");
+    return name;
+}
+
 Vec3 vector3(const json& v, const Where& w, const char* what = "a vector [x, y, z]") {
     if (!v.is_array() || v.size() != 3) expected(w, what, v);
     return {number(v[0], w.at(0)), number(v[1], w.at(1)), number(v[2], w.at(2))};
@@ -223,7 +231,7 @@ private:
     GameObject& buildObject(const json& e, const Where& w, GameObject* parent,
                             const std::string& fallbackName) {
         onlyKeys(e, w, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
-        std::string name = e.contains("name") ? text(e["name"], w / "name") : fallbackName;
+        std::string name = e.contains("name") ? objectName(e["name"], w / "name") : fallbackName;
         if (name.empty()) refuse(w, "an object needs a \"name\"");
         if (++objectCount_ > kMaxObjects)
             refuse(w, "the scene would hold more than " + std::to_string(kMaxObjects) + " objects");
@@ -298,7 +306,7 @@ private:
                 made = &buildObject(*p.def, p.where, parent, defaultName);
             }
             applyPose(*made, e, w);
-            if (e.contains("name")) made->setName(text(e["name"], w / "name"));
+            if (e.contains("name")) made->setName(objectName(e["name"], w / "name"));
             if (spacing != 0)
                 made->setLocalPosition(made->localPosition() +
                                        Vec3(float(i % columns) * spacing, 0, float(i / columns) * spacing));
