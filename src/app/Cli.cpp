@@ -55,6 +55,18 @@ const CLI::Validator kNonNegative(
     },
     "NUMBER>=0");
 
+// CLI11 reads a count past the int64 range as the largest one, a run that would never end.
+const CLI::Validator kFrameCount(
+    [](std::string& s) {
+        int64_t v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size() || v < 0)
+            return "expected a whole number of frames from 0 to " +
+                   std::to_string(std::numeric_limits<int64_t>::max()) + ", got " + s;
+        return std::string();
+    },
+    "FRAMES");
+
 // CLI11's Range lets "nan" through, and a frame time of nan makes the frame count undefined.
 const CLI::Validator kFrameTime(
     [](std::string& s) {
@@ -119,7 +131,7 @@ int runCli(int argc, char** argv) {
     simCmd->add_option("--seed", sim.seed, "seed of the random numbers (default 1)");
     auto* seconds = simCmd->add_option("--seconds", sim.seconds, "seconds of game time to run (default 10)")
                         ->check(kNonNegative);
-    auto* frames = simCmd->add_option("--frames", sim.frames, "frames to run")->check(kNonNegative);
+    auto* frames = simCmd->add_option("--frames", sim.frames, "frames to run")->check(kFrameCount);
     seconds->excludes(frames);
     simCmd->add_option("--dt", sim.dt, "frame time in seconds (default 1/60)")->check(kFrameTime);
     simCmd->add_option("--screen", screen, "screen size WxH in pixels (default 1280x720)");

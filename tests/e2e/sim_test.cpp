@@ -124,6 +124,7 @@ TEST(SimArguments, BadOnesExitTwoWithTheReason) {
                          "sim --dt nan",
                          "sim --seconds inf",
                          "sim --seconds 1e300",
+                         "sim --frames 99999999999999999999",
                          "sim --set \"$(printf '\\377')=1\"",
                          "sim --bogus",
                          "fly",
