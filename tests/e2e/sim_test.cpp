@@ -67,8 +67,7 @@ const BadContent kBadContent[] = {
     {"huge_count.json", "objects[0].count: must not be above 200000"},
     {"multiplied_count.json",
      "prefabs.Crate: the scene would hold more than 200000 objects (instanced at prefabs.Row.children[0])"},
-    {"prefab_chain.json",
-     "prefabs.P63.prefab: prefabs nested more than 64 deep (instanced at prefabs.P62)"},
+    {"prefab_chain.json", "prefabs.P63.prefab: prefabs nested more than 64 deep (instanced at prefabs.P62)"},
     {"deep_nesting.json", "line 1, column 293: nested deeper than 256 levels"},
 };
 

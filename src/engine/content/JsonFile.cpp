@@ -65,8 +65,7 @@ bool parseJsonText(const std::string& text, const std::string& name, nlohmann::j
         static const std::regex prefix(
             R"(^\[json\.exception\.[a-z_]+\.\d+\] (parse error( at line \d+, column \d+)?: )?)");
         std::string reason = std::regex_replace(e.what(), prefix, "");
-        if (error)
-            *error = name + ": " + lineAndColumn(text, end) + ": " + reason;
+        if (error) *error = name + ": " + lineAndColumn(text, end) + ": " + reason;
         return false;
     }
 }
