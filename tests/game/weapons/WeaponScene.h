@@ -28,6 +28,22 @@ namespace holdout::test {
 
 inline const std::string kPlayerController = std::string(HOLDOUT_CONTENT_DIR) + "/anim/player.json";
 
+// A zombie as the city has it: a trigger capsule on a kinematic body, with no target yet.
+inline Zombie& makeZombie(SimFixture& f, const Vec3& at, int32_t hp) {
+    auto& z = f.object("Zombie");
+    z.setTag("zombie");
+    z.setPosition(at);
+    z.addComponent<Rigidbody>().isKinematic = true;
+    auto& capsule = z.addComponent<CapsuleCollider>();
+    capsule.isTrigger = true;
+    capsule.radius = 0.4f;
+    capsule.height = 1.8f;
+    capsule.center = {0, 0.9f, 0};
+    auto& zombie = z.addComponent<Zombie>();
+    zombie.HP = hp;
+    return zombie;
+}
+
 struct WeaponScene {
     static constexpr float kReach = 8;
     static constexpr float kMeleeReach = 2;
@@ -76,18 +92,8 @@ struct WeaponScene {
     }
 
     Zombie& addZombie(const Vec3& at, int32_t hp = 100) {
-        auto& z = f.object("Zombie");
-        z.setTag("zombie");
-        z.setPosition(at);
-        z.addComponent<Rigidbody>().isKinematic = true;
-        auto& capsule = z.addComponent<CapsuleCollider>();
-        capsule.isTrigger = true;
-        capsule.radius = 0.4f;
-        capsule.height = 1.8f;
-        capsule.center = {0, 0.9f, 0};
-        auto& zombie = z.addComponent<Zombie>();
+        auto& zombie = makeZombie(f, at, hp);
         zombie.player = &playerObj;
-        zombie.HP = hp;
         zombies.push_back(&zombie);
         return zombie;
     }

@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/enemies/Zombie.h"
 #include "game/weapons/GunHold.h"
+#include "game/weapons/WeaponScene.h"
 #include "game/weapons/bullets.h"
 #include "support/SimFixture.h"
 
@@ -216,20 +217,7 @@ struct FlightScene : ControllerScene {
             b->getComponent<bullets>()->speed = speed;
         }
     }
-    Zombie& addZombie(const Vec3& at, int32_t hp) {
-        auto& z = f.object("Zombie");
-        z.setTag("zombie");
-        z.setPosition(at);
-        z.addComponent<Rigidbody>().isKinematic = true;
-        auto& capsule = z.addComponent<CapsuleCollider>();
-        capsule.isTrigger = true;
-        capsule.radius = 0.4f;
-        capsule.height = 1.8f;
-        capsule.center = {0, 0.9f, 0};
-        auto& zombie = z.addComponent<Zombie>();
-        zombie.HP = hp;
-        return zombie;
-    }
+    Zombie& addZombie(const Vec3& at, int32_t hp) { return test::makeZombie(f, at, hp); }
     holdout::bullets& first() { return *pool[0]->getComponent<holdout::bullets>(); }
 };
 
