@@ -121,9 +121,10 @@ void BM_Render_Frame(benchmark::State& state) {
     std::string reason;
     auto window = frontend::Window::open(wo, &failure, &reason);
     if (!window) {
-        const std::string why = failure == frontend::Window::Failure::NoDisplay
-                                    ? "no display (" + reason + "); run under xvfb-run or SDL_VIDEODRIVER=offscreen"
-                                    : "no OpenGL 3.3 / ES 3.0 context (" + reason + ")";
+        const std::string why =
+            failure == frontend::Window::Failure::NoDisplay
+                ? "no display (" + reason + "); run under xvfb-run or SDL_VIDEODRIVER=offscreen"
+                : "no OpenGL 3.3 / ES 3.0 context (" + reason + ")";
         state.SkipWithError(why.c_str());
         return;
     }
@@ -137,8 +138,8 @@ void BM_Render_Frame(benchmark::State& state) {
     if (g.drawableWidth != width || g.drawableHeight != height) {
         const std::string why = "the window's drawable is " + std::to_string(g.drawableWidth) + "x" +
                                 std::to_string(g.drawableHeight) + ", not " + std::to_string(width) + "x" +
-                                std::to_string(height) + " (a larger virtual screen: xvfb-run -s \"-screen 0 " +
-                                "1920x1080x24\")";
+                                std::to_string(height) +
+                                " (a larger virtual screen: xvfb-run -s \"-screen 0 " + "1920x1080x24\")";
         state.SkipWithError(why.c_str());
         return;
     }
