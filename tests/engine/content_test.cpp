@@ -61,6 +61,23 @@ HOLDOUT_REGISTER(ContentProbe) {
     t.field("hits", &ContentProbe::hits, false);
 }
 
+// A component that cannot work without a partner on its object and two references.
+class NeedyProbe : public Component {
+    HOLDOUT_COMPONENT(NeedyProbe)
+public:
+    GameObject* target = nullptr;
+    std::vector<ContentProbe*> peers;
+    GameObject* spare = nullptr;  // may be left empty
+};
+
+HOLDOUT_REGISTER(NeedyProbe) {
+    t.field("target", &NeedyProbe::target);
+    t.field("peers", &NeedyProbe::peers);
+    t.field("spare", &NeedyProbe::spare);
+    t.required("target", "peers");
+    t.needs<ContentProbe>();
+}
+
 namespace {
 
 const std::filesystem::path kFixtures = HOLDOUT_FIXTURES_DIR "/content";
@@ -208,6 +225,40 @@ TEST(ContentSession, RefusedContent_RunsNothingAndWritesNoSave) {
     EXPECT_EQ(error, o.scene + ": objects[1].components[0] (ContentProbe).self: no object at \"Nowhere\"");
     EXPECT_EQ(ContentProbe::awakes, 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "save.json"));
+}
+
+TEST(ContentSession, RequiredReferencesAndPartners_AreRefusedWhenMissing) {
+    auto dir = scratchDir("holdout_content_required");
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "scene.json").string();
+    const std::string probe = R"({"type": "ContentProbe"})";
+    struct Case {
+        std::string needy;
+        bool partner;
+        std::string error;  // empty: loads
+    } cases[] = {
+        {R"("target": "A", "peers": ["A"])", true, ""},
+        {R"("target": "A", "peers": [], "spare": null)", true, ""},
+        {R"("peers": ["A"])", true,
+         ": objects[0].components[1] (NeedyProbe).target: is required: name an object"},
+        {R"("target": "A", "peers": ["A", null])", true,
+         ": objects[0].components[1] (NeedyProbe).peers[1]: is required: name an object with a ContentProbe"},
+        {R"("target": "A", "peers": [])", false,
+         ": objects[0].components[0] (NeedyProbe): NeedyProbe needs a ContentProbe on its object (\"A\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.needy);
+        std::string components = std::string(R"({"type": "NeedyProbe", )") + c.needy + "}";
+        if (c.partner) components = probe + ", " + components;
+        std::ofstream(file) << R"({"objects": [{"name": "A", "components": [)" << components << "]}]}";
+        test::SimFixture fx;
+        std::string error;
+        auto s = loadSceneFile(fx.runtime, 0, file, LoadOptions{defaultContentDir()}, &error);
+        if (c.error.empty())
+            EXPECT_TRUE(s) << error;
+        else
+            EXPECT_EQ(error, file + c.error);
+    }
 }
 
 TEST(ContentSession, ReloadByBuildIndex_BuildsTheSceneAgainAndSurvivesAFileGoneBad) {

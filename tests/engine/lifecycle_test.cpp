@@ -269,6 +269,32 @@ TEST(Hierarchy, ReparentingKeepsTheWorldPose) {
     EXPECT_EQ(b.siblingIndex(), 1);
 }
 
+TEST(Hierarchy, SiblingIndexSetterClampsAndKeepsTheOthersInOrder) {
+    SimFixture f;
+    auto& g = f.object("Group");
+    auto& a = f.object("A", &g);
+    auto& b = f.object("B", &g);
+    auto& c = f.object("C", &g);
+    struct Case {
+        GameObject* moved;
+        int index;
+        std::vector<GameObject*> order;
+    } cases[] = {
+        {&c, 0, {&c, &a, &b}}, {&c, 99, {&a, &b, &c}}, {&a, -5, {&a, &b, &c}},
+        {&a, 1, {&b, &a, &c}}, {&a, 2, {&b, &c, &a}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.moved->name() + " to " + std::to_string(k.index));
+        k.moved->setSiblingIndex(k.index);
+        EXPECT_EQ(g.children(), k.order);
+        c.setSiblingIndex(2), b.setSiblingIndex(1), a.setSiblingIndex(0);  // back to A B C
+    }
+    auto& root = f.object("Root");
+    root.setSiblingIndex(0);
+    EXPECT_EQ(root.siblingIndex(), 0);
+    EXPECT_EQ(g.siblingIndex(), 1);
+}
+
 TEST(Hierarchy, PathsTellEqualSiblingNamesApart) {
     SimFixture f;
     auto& g = f.object("Group");

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/math/Color.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Random.h"
+#include "engine/math/Saturating.h"
 #include "engine/math/Vec3.h"
 
 namespace holdout {
@@ -92,6 +94,18 @@ TEST(Math, HeadingOnlyKeepsTheTurnAboutY) {
     Quat fallback = Quat::euler(0, 45, 0);
     EXPECT_TRUE(headingOnly(Quat{1, 0, 0, 0}, fallback).exactlyEquals(fallback))
         << "no heading: keep the current";
+}
+
+TEST(Math, SaturatingAddStopsAtTheInt32Ends) {
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max(), lo = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int32_t value;
+        int64_t delta;
+        int32_t sum;
+    } cases[] = {{3, 8, 11},      {hi, 1, hi},        {hi - 2, 3, hi},    {lo, -1, lo},
+                 {lo, 1, lo + 1}, {0, INT64_MAX, hi}, {0, INT64_MIN, lo}, {hi, INT64_MIN, lo}};
+    for (const auto& c : cases)
+        EXPECT_EQ(saturatingAdd(c.value, c.delta), c.sum) << c.value << " + " << c.delta;
 }
 
 TEST(Math, VectorHelpers) {

@@ -198,9 +198,17 @@ std::string dumpState(const Scene& scene, const Store& store, double time, int64
             if (ci) w.out += ", ";
             w.key(index == 0 ? c.type().name : c.type().name + "[" + std::to_string(index) + "]");
             w.out += '{';
+            // The enabled flag first; a type with a field of that name dumps its field instead.
             const auto& fields = c.type().fields;
+            bool comma = false;
+            if (!c.type().field("enabled")) {
+                w.key("enabled");
+                w.boolean(c.enabled());
+                comma = true;
+            }
             for (size_t fi = 0; fi < fields.size(); ++fi) {
-                if (fi) w.out += ", ";
+                if (comma) w.out += ", ";
+                comma = true;
                 w.key(fields[fi].name);
                 field(w, fields[fi], c, paths);
             }

@@ -509,10 +509,49 @@ private:
 
     void runCheck(Component& c, const Where& where) {
         const ComponentType& t = c.type();
+        checkPartners(c, where);
         if (!t.check) return;
         checking_ = where;
         t.check(c, *this);
         if (checkFailure_) throw Refusal{*checkFailure_};
+    }
+
+    // What the type declared it cannot work without: required references and partner components.
+    static void checkPartners(Component& c, const Where& where) {
+        const ComponentType& t = c.type();
+        for (const Field& f : t.fields) {
+            if (!f.required) continue;
+            const Where fw = where / f.name;
+            switch (f.kind) {
+                case FieldKind::Object:
+                    if (!f.ref<GameObject*>(c)) refuse(fw, "is required: name an object");
+                    break;
+                case FieldKind::Component:
+                    if (!f.ref<Component*>(c))
+                        refuse(fw, "is required: name an object with a " + f.refTypeName());
+                    break;
+                case FieldKind::ObjectList: {
+                    const auto& list = f.ref<std::vector<GameObject*>>(c);
+                    for (size_t i = 0; i < list.size(); ++i)
+                        if (!list[i]) refuse(fw.at(i), "is required: name an object");
+                    break;
+                }
+                case FieldKind::ComponentList: {
+                    const auto& list = f.ref<std::vector<Component*>>(c);
+                    for (size_t i = 0; i < list.size(); ++i)
+                        if (!list[i])
+                            refuse(fw.at(i), "is required: name an object with a " + f.refTypeName());
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        for (const Partner& p : t.partners)
+            if (!p.present(c.gameObject()))
+                refuse(where, t.name + " needs a " + p.typeName +
+                                  (p.inParent ? " on its object or an ancestor" : " on its object") + " (\"" +
+                                  c.gameObject().path() + "\")");
     }
 
     std::unique_ptr<Scene> scene_;

@@ -14,6 +14,7 @@ HOLDOUT_REGISTER(Rigidbody) {
     t.field("freezeRotationY", &Rigidbody::freezeRotationY);
     t.field("freezeRotationZ", &Rigidbody::freezeRotationZ);
     t.field("velocity", &Rigidbody::velocity_, false);
+    t.field("sleeping", &Rigidbody::sleeping_, false);
     t.check([](Rigidbody& rb, ContentCheck& cc) {
         if (!(rb.mass > 0)) cc.fail("mass", "must be greater than 0");
         if (rb.drag < 0) cc.fail("drag", "must not be negative");

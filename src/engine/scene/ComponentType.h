@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -72,6 +73,8 @@ struct Field {
     std::string refTypeName() const;
     // Settable from content (false for state the component measures itself, such as `fpos`).
     bool content = true;
+    // A reference the component cannot work without: the loader refuses null (and null list entries).
+    bool required = false;
 
     template <class T>
     T& ref(Component& c) const {
@@ -100,6 +103,14 @@ public:
     virtual std::string resolvePath(std::string_view relative) const = 0;
 };
 
+// A component the type cannot work without, on its own object (or, with inParent, on the object or
+// one of its ancestors). The loader refuses a scene that lacks it.
+struct Partner {
+    std::string typeName;
+    bool inParent = false;
+    std::function<bool(const GameObject&)> present;
+};
+
 struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
@@ -108,6 +119,7 @@ struct ComponentType {
     std::vector<RoutineOp> routines;
     // Start order: lower runs first; equal orders run in scene order.
     int executionOrder = 0;
+    std::vector<Partner> partners;
     std::function<void(Component&, ContentCheck&)> check;
 
     const Field* field(std::string_view n) const;
@@ -191,6 +203,20 @@ public:
         return *this;
     }
 
+    // Marks declared reference fields as required: null (or a null list entry) is refused at load.
+    template <class... Names>
+    TypeBuilder& required(const Names&... names) {
+        (markRequired(names), ...);
+        return *this;
+    }
+
+    // Declares a partner component that must be on this component's object (or, for needsInParent,
+    // on it or an ancestor); the loader refuses a scene without it.
+    template <class P>
+    TypeBuilder& needs();
+    template <class P>
+    TypeBuilder& needsInParent();
+
     TypeBuilder& op(std::string name, void (T::*fn)()) {
         t_.operations.push_back({std::move(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
         return *this;
@@ -214,6 +240,17 @@ public:
 private:
     template <class R>
     static void setRef(Field& f);
+
+    void markRequired(std::string_view name) {
+        for (auto& f : t_.fields)
+            if (f.name == name) {
+                f.required = true;
+                return;
+            }
+        // A misspelt name is a programming error in the registration, caught when the type is first used.
+        throw std::logic_error(t_.name + ": required() names no declared field \"" + std::string(name) +
+                               "\"");
+    }
 
     ComponentType& t_;
 };

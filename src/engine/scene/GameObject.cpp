@@ -72,6 +72,13 @@ int GameObject::siblingIndex() const {
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
+void GameObject::setSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    std::erase(list, this);
+    const auto at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
 bool GameObject::isDescendantOf(const GameObject& other) const {
     for (const GameObject* o = parent_; o; o = o->parent_)
         if (o == &other) return true;

@@ -46,6 +46,9 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     GameObject* child(int i) const;
     int siblingIndex() const;
+    // Moves the object to place `index` among its siblings, clamped to 0..count - 1; the others keep
+    // their order.
+    void setSiblingIndex(int index);
     // Re-parents (nullptr: to the scene root), appended as the last child. With keepWorldPose the
     // world position, rotation and (approximately) scale stay as they were.
     void setParent(GameObject* parent, bool keepWorldPose = true);
@@ -169,6 +172,22 @@ template <class R>
 void TypeBuilder<T>::setRef(Field& f) {
     f.findOn = [](GameObject& o) -> Component* { return o.getComponent<R>(); };
     if constexpr (requires { R::staticType(); }) f.refType = &R::staticType;
+}
+
+template <class T>
+template <class P>
+TypeBuilder<T>& TypeBuilder<T>::needs() {
+    t_.partners.push_back(
+        {P::staticType().name, false, [](const GameObject& o) { return o.getComponent<P>() != nullptr; }});
+    return *this;
+}
+
+template <class T>
+template <class P>
+TypeBuilder<T>& TypeBuilder<T>::needsInParent() {
+    t_.partners.push_back({P::staticType().name, true,
+                           [](const GameObject& o) { return o.getComponentInParent<P>() != nullptr; }});
+    return *this;
 }
 
 }  // namespace holdout

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/math/Saturating.h"
 
 namespace holdout {
 
@@ -32,7 +33,7 @@ void Dog::freedog() {
     if (animator) animator->setBool("defend", false);
     if (happy) happy->play();
     levelLoader.LoadTut();
-    levelLoader.tut += 1;
+    levelLoader.tut = saturatingAdd(levelLoader.tut, 1);
     levelLoader.SaveTut();
     levelLoader.Loaddog1();
     levelLoader.dog1 = 1;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/math/Saturating.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -170,11 +171,12 @@ void Zombie::vehicleKill(Collider& vehicle) {
 
 void Zombie::countKill() {
     levelLoader.LoadKill();
-    levelLoader.kill += 1;
+    levelLoader.kill = saturatingAdd(levelLoader.kill, 1);
     levelLoader.Savekill();
     if (!player) return;
     if (auto* gun = player->getComponent<GunHold>()) gun->updateKill();
-    if (auto* p = player->getComponent<holdout::Player>()) p->zombiekilled += 1;
+    if (auto* p = player->getComponent<holdout::Player>())
+        p->zombiekilled = saturatingAdd(p->zombiekilled, 1);
 }
 
 void Zombie::hit() {
@@ -191,7 +193,7 @@ void Zombie::death() {
         Dog* guarded = player ? player->getComponent<Dog>() : nullptr;
         if (guarded) guarded->freedog();
         levelLoader.LoadKill();
-        levelLoader.kill += 1;
+        levelLoader.kill = saturatingAdd(levelLoader.kill, 1);
         levelLoader.Savekill();
         if (guarded && guarded->player)
             if (auto* gun = guarded->player->getComponent<GunHold>()) gun->updateKill();

@@ -6,6 +6,7 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quat.h"
+#include "engine/math/Saturating.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
@@ -124,7 +125,7 @@ void Player::fillDayGauge() {
 
 void Player::endDay() {
     levelLoader.LoadDay();
-    levelLoader.day += 1;
+    levelLoader.day = saturatingAdd(levelLoader.day, 1);
     levelLoader.SaveDay();
     if (rig_) rig_->nightColor();
     setDayLabel(levelLoader.day);
@@ -169,7 +170,7 @@ void Player::faceLootBox() {
 }
 
 void Player::setDayLabel(int32_t day) {
-    if (daynumber) daynumber->text = "D" + std::to_string(day + 1);
+    if (daynumber) daynumber->text = "D" + std::to_string(int64_t(day) + 1);
 }
 
 void Player::setAmmoLabel(int index, int32_t value) {

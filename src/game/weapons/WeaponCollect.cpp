@@ -1,5 +1,6 @@
 #include "game/weapons/WeaponCollect.h"
 
+#include "engine/math/Saturating.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "game/movement/cameramovement.h"
@@ -56,7 +57,7 @@ void WeaponCollect::OnTriggerStay(Collider& other) {
     collect = true;
     if (weaponNum == 0) {
         levelLoader.LoadTut();
-        levelLoader.tut += 1;
+        levelLoader.tut = saturatingAdd(levelLoader.tut, 1);
         levelLoader.SaveTut();
     }
 }
