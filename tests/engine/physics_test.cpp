@@ -360,6 +360,47 @@ TEST_F(PhysicsTest, KinematicBodiesTouchingStaticSolidsGetContacts) {
     EXPECT_EQ(take(), (Log{"Wall contact Zombie", "Zombie contact Wall"}));
 }
 
+TEST_F(PhysicsTest, TwoKinematicBodiesNeverTouchButStillMeetTriggersAndDynamicBodies) {
+    // Two pellets of one volley start at one spot.
+    GameObject& a = make("PelletA", {0, 0, 0});
+    body(a, true);
+    sphere(a, 0.1f);
+    probe(a);
+    GameObject& b = make("PelletB", {0, 0, 0});
+    body(b, true);
+    sphere(b, 0.1f);
+    probe(b);
+    GameObject& zombie = make("Zombie", {10, 0, 0});
+    body(zombie, true);
+    sphere(zombie, 0.5f, true);
+    probe(zombie);
+    GameObject& crate = make("Crate", {20, 0, 0});
+    body(crate, false);
+    sphere(crate, 0.3f);
+    probe(crate);
+    f.begin();
+    f.step(2);
+    EXPECT_EQ(take(), Log{});
+    b.setPosition({1, 0, 0});
+    f.step();
+    b.setPosition({0.15f, 0, 0});
+    f.step();
+    EXPECT_EQ(take(), Log{});
+
+    zombie.setPosition({0.3f, 0, 0});
+    f.step();
+    EXPECT_EQ(take(), (Log{"PelletA enter Zombie", "Zombie enter PelletA", "PelletB enter Zombie",
+                           "Zombie enter PelletB", "PelletA stay Zombie", "Zombie stay PelletA",
+                           "PelletB stay Zombie", "Zombie stay PelletB"}));
+    zombie.setPosition({10, 0, 0});
+    f.step();
+    take();
+
+    crate.setPosition({-0.35f, 0, 0});
+    f.step(3);
+    EXPECT_EQ(take(), (Log{"PelletA contact Crate", "Crate contact PelletA"}));
+}
+
 TEST_F(PhysicsTest, ContactNamesTheChildColliderOfABodyThatTouched) {
     GameObject& wall = make("Wall", {0, 0, 4});
     box(wall, {4, 4, 1});

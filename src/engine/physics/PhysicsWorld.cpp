@@ -305,7 +305,7 @@ struct PhysicsWorld::Impl {
             forParts(o1, [&](const Part& b) {
                 if (a.collider == b.collider) return;
                 bool trigger = a.collider->isTrigger || b.collider->isTrigger;
-                if (!trigger && !hasBody(a.collider) && !hasBody(b.collider)) return;
+                if (!trigger && !mayTouch(a.collider, b.collider)) return;
                 float d = separation(a, b, trigger ? 0.0f : kTouchSlop);
                 if (trigger) {
                     if (d <= 0) stepOverlaps.push_back(keyOf(a.collider, b.collider));
@@ -703,7 +703,15 @@ struct PhysicsWorld::Impl {
         return {px->id, py->id, x, y};
     }
 
-    static bool hasBody(const Collider* c) { return static_cast<const Proxy*>(c->handle)->body != nullptr; }
+    // Solids touch when at least one of them has a body, but two kinematic bodies never do: both go
+    // where the game puts them, so neither can answer the other (the pellets of one volley start
+    // inside each other and must all fly).
+    static bool mayTouch(const Collider* x, const Collider* y) {
+        const BodyRec* bx = static_cast<const Proxy*>(x->handle)->body;
+        const BodyRec* by = static_cast<const Proxy*>(y->handle)->body;
+        if (!bx || !by) return bx || by;
+        return !bx->kinematic || !by->kinematic;
+    }
 
     // Into `pairs`: the overlaps and near solids the near callback found, and the contact points of
     // pairs with a dynamic body.
@@ -729,7 +737,7 @@ struct PhysicsWorld::Impl {
                 PairKey k = keyOf(c0, c1);
                 float d = pt.getDistance();
                 if (c0->isTrigger || c1->isTrigger) continue;
-                if (hasBody(c0) || hasBody(c1)) {
+                if (mayTouch(c0, c1)) {
                     contactsNear.push_back(k);
                     if (d <= kTouchSlop) contactsTouching.push_back(k);
                 }

@@ -8,7 +8,9 @@
 //   components with the other collider: enter on the first step of overlap, stay on every step of
 //   overlap (the enter step included), exit when the overlap ends. A collider switched off or whose
 //   object is deactivated ends its pairs without an exit. Then contact events: once when two solid
-//   colliders start touching and at least one has a rigid body, to both objects.
+//   colliders start touching and at least one has a rigid body, to both objects. Two kinematic
+//   bodies never report a contact to each other; a kinematic body still reports contacts with
+//   static colliders and dynamic bodies.
 //   Trigger events are delivered before contact events; no event reaches a component whose object was
 //   deactivated earlier in the same delivery.
 //

@@ -210,7 +210,8 @@ TEST(BulletControlShot, ShotoffStopsAndSwitchesTheControllerOff) {
 // A bullet with its collider and kinematic body, fired along the controller's forward, and what
 // stands in its way.
 struct FlightScene : ControllerScene {
-    explicit FlightScene(float speed, float deadtime = 5) : ControllerScene(2, 10.0f, deadtime) {
+    explicit FlightScene(float speed, float deadtime = 5, int count = 2)
+        : ControllerScene(count, 10.0f, deadtime) {
         for (GameObject* b : pool) {
             b->addComponent<Rigidbody>().isKinematic = true;
             b->addComponent<SphereCollider>().radius = 0.08f;
@@ -253,6 +254,22 @@ TEST(BulletFlight, StrikesAZombieForOneHitPointAtTheSpeedsTheGunsUse) {
         EXPECT_EQ(s.first().zombie, &z.gameObject());
         EXPECT_FALSE(s.pool[0]->activeSelf());
         EXPECT_EQ(s.pool[0]->parent(), &s.muzzleObj);
+    }
+}
+
+TEST(BulletFlight, EveryPelletOfAVolleyFromOneRestPoseStrikes) {
+    // The pellets start inside each other: none may stop another.
+    FlightScene s(20, 5, BulletControl::kShotgunPellets);
+    s.c.shotgun = true;
+    for (GameObject* b : s.pool) b->setLocalPosition({0, 0, 0});
+    Zombie& z = s.addZombie({0, 0, 6}, 10);
+    s.start();
+    s.f.simulate(1.0);
+    EXPECT_EQ(z.HP, 10 - BulletControl::kShotgunPellets);
+    EXPECT_EQ(s.holder.Ammo, 99);
+    for (GameObject* b : s.pool) {
+        EXPECT_FALSE(b->activeSelf());
+        EXPECT_EQ(b->parent(), &s.muzzleObj);
     }
 }
 
