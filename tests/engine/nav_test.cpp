@@ -11,6 +11,7 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "support/SimFixture.h"
 
 namespace holdout {
@@ -266,6 +267,16 @@ TEST_F(NavYard, ObstaclesOfAnyHeightAreCutOutOfTheGround) {
     crate.addComponent<BoxCollider>().size = {3, 1, 3};
     GameObject& barrow = box("Barrow", {0, 0.5f, 10}, {2, 1, 2}, false);  // it rolls: not an obstacle
     barrow.addComponent<Rigidbody>().isKinematic = true;
+    // A drawn box counts on an object with its own mark; inside a marked group it is decoration.
+    GameObject& kiosk = f.object("Kiosk");
+    kiosk.setPosition({0, 1, -10});
+    kiosk.setLocalScale({3, 2, 3});
+    kiosk.addComponent<NavMeshModifier>().walkable = false;
+    kiosk.addComponent<MeshRenderer>().shape = "box";
+    GameObject& awning = f.object("Awning", &props);
+    awning.setPosition({10, 1, 0});
+    awning.setLocalScale({3, 0.1f, 3});
+    awning.addComponent<MeshRenderer>().shape = "box";
 
     f.begin();
     ASSERT_TRUE(nav().build());
@@ -280,12 +291,53 @@ TEST_F(NavYard, ObstaclesOfAnyHeightAreCutOutOfTheGround) {
         {"inactive box", {10, 0, -10}, true},
         {"unmarked child", {-10, 1, -10}, true},
         {"box with a rigid body", barrow.position(), true},
+        {"drawn box with its own mark", kiosk.position(), false},
+        {"drawn box inside a marked group", awning.position(), true},
     };
     for (const Probe& p : probes) {
         Vec3 near;
         bool found = nav().nearestPoint({p.at.x, 0, p.at.z}, 0.1f, &near);
         EXPECT_EQ(found, p.walkable) << p.what;
     }
+}
+
+// A roof shrinking every frame must not cost a build each time it settles: only what gives the mesh
+// geometry (here the shed's collider) has it built again.
+TEST_F(NavYard, OnlyWhatGivesGeometryHasTheMeshBuiltAgain) {
+    GameObject& shed = box("Shed", {10, 1, 10}, {3, 2, 3}, false);
+    GameObject& roof = f.object("Roof", &shed);
+    roof.setLocalPosition({0, 1, 0});
+    roof.setLocalScale({3.2f, 0.1f, 3.2f});
+    roof.addComponent<MeshRenderer>().shape = "box";
+    GameObject& lamp = f.object("Lamp", &shed);
+    lamp.addComponent<MeshRenderer>().shape = "sphere";
+    GameObject& sensor = f.object("Sensor", &shed);
+    auto& volume = sensor.addComponent<BoxCollider>();
+    volume.isTrigger = true;
+    f.begin();
+    f.step();
+    ASSERT_EQ(nav().builds(), 1);
+
+    for (int i = 0; i < 60; ++i) {
+        roof.setLocalScale(roof.localScale() * 0.9f);
+        lamp.setLocalPosition({0, 0, i * 0.1f});
+        sensor.setActive(i % 2 == 0);
+        f.step();
+    }
+    f.simulate(1.0);
+    EXPECT_EQ(nav().builds(), 1);
+
+    shed.setPosition({-10, 1, 10});
+    f.simulate(0.6);
+    EXPECT_EQ(nav().builds(), 2);
+    Vec3 on;
+    EXPECT_TRUE(nav().nearestPoint({10, 0, 10}, 0.1f, &on));
+    EXPECT_FALSE(nav().nearestPoint({-10, 0, 10}, 0.1f, &on));
+
+    shed.getComponent<BoxCollider>()->setEnabled(false);  // switched off: the shed no longer blocks
+    f.simulate(0.6);
+    EXPECT_EQ(nav().builds(), 3);
+    EXPECT_TRUE(nav().nearestPoint({-10, 0, 10}, 0.1f, &on));
 }
 
 TEST(NavWorld, AgentSettingsBelowZeroAreRefusedAtLoad) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/NavSceneGeometry.h"
 #include "engine/prefs/Store.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
@@ -26,10 +27,11 @@ public:
             ++reloads;
             lastLoadIndex = index;
             auto s = std::make_unique<Scene>(rt, index);
+            provideNavGeometry(*s);
             if (rebuild) rebuild(*s);
             return s;
         });
-        runtime.setScene(std::make_unique<Scene>(runtime, 0));
+        provideNavGeometry(runtime.setScene(std::make_unique<Scene>(runtime, 0)));
         // The scene begins only when the test says so (begin()), so objects can be built first.
     }
 

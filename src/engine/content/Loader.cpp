@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/content/JsonFile.h"
+#include "engine/content/NavSceneGeometry.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 
@@ -167,6 +168,7 @@ public:
         : scene_(std::make_unique<Scene>(runtime, buildIndex)), file_(std::move(file)), options_(options) {}
 
     std::unique_ptr<Scene> run() {
+        provideNavGeometry(*scene_);
         const json& doc = parsed(file_);
         Where root{file_.string(), "", ""};
         if (!doc.is_object()) expected(root, "an object with \"objects\"", doc);

@@ -8,19 +8,11 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshSurface.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/scene/Scene.h"
+#include "engine/math/Vec3.h"
 
 namespace holdout {
 
 namespace {
-
-// The most grid columns a build may take (some 130 MB of span heads); the city takes under a million.
-constexpr float kMaxGridColumns = 1 << 24;
 
 // Corner i of a box has its x, y, z at the high side where bits 0, 1, 2 of i are set.
 constexpr int kBoxFaces[6][4] = {
@@ -28,8 +20,6 @@ constexpr int kBoxFaces[6][4] = {
     {0, 1, 5, 4}, {2, 3, 7, 6},  // -y, +y
     {0, 1, 3, 2}, {4, 5, 7, 6},  // -z, +z
 };
-
-Vec3 corner(const float c[8][3], int i) { return {c[i][0], c[i][1], c[i][2]}; }
 
 // Convex hull of points on the xz plane (monotone chain), counter-clockwise.
 std::vector<Vec2> hull2d(std::vector<Vec2> pts) {
@@ -51,33 +41,6 @@ std::vector<Vec2> hull2d(std::vector<Vec2> pts) {
     h.resize(k > 0 ? k - 1 : 0);
     return h;
 }
-
-void boxCorners(const GameObject& o, const Vec3& center, const Vec3& size, float out[8][3]) {
-    for (int i = 0; i < 8; ++i) {
-        Vec3 local = center + Vec3{(i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y,
-                                   (i & 4 ? 0.5f : -0.5f) * size.z};
-        Vec3 w = o.transformPoint(local);
-        out[i][0] = w.x;
-        out[i][1] = w.y;
-        out[i][2] = w.z;
-    }
-}
-
-// The modifier that marks an object: its own, or the nearest ancestor's that applies to children.
-// Things that move (with an agent or a rigid body of their own or an ancestor's) are never part of
-// the mesh, even inside a marked group: a dog in its pen, a drivable car among parked ones.
-bool moves(const GameObject& o) {
-    return o.getComponentInParent<NavMeshAgent>() || o.getComponentInParent<Rigidbody>();
-}
-
-const NavMeshModifier* modifierOf(const GameObject& o) {
-    const NavMeshModifier* m = o.getComponentInParent<NavMeshModifier>();
-    if (!m || !m->enabled()) return nullptr;
-    if (&m->gameObject() != &o && !m->applyToChildren) return nullptr;
-    return m;
-}
-
-const NavMeshModifier* markOf(const GameObject& o) { return moves(o) ? nullptr : modifierOf(o); }
 
 struct HeightfieldDel {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -101,85 +64,56 @@ bool NavGeometry::hasGround() const {
     return std::find(walkable.begin(), walkable.end(), true) != walkable.end();
 }
 
-void NavGeometry::addBox(const float c[8][3], bool walkableBox) {
+void NavGeometry::addBox(const NavBox& box) {
+    const Vec3* c = box.corners;
     const int base = static_cast<int>(verts.size() / 3);
     Vec3 mid;
     for (int i = 0; i < 8; ++i) {
-        verts.insert(verts.end(), c[i], c[i] + 3);
-        mid = mid + corner(c, i) * 0.125f;
+        verts.insert(verts.end(), {c[i].x, c[i].y, c[i].z});
+        mid = mid + c[i] * 0.125f;
     }
     for (const auto& f : kBoxFaces) {
         // Wind each face so that Recast sees its normal pointing out of the box (a mirrored scale
         // would otherwise turn the top face into a ceiling).
-        Vec3 a = corner(c, f[0]), b = corner(c, f[1]), d = corner(c, f[2]);
+        Vec3 a = c[f[0]], b = c[f[1]], d = c[f[2]];
         Vec3 n = cross(b - a, d - a);
-        Vec3 faceMid = (a + corner(c, f[2])) * 0.5f;
+        Vec3 faceMid = (a + d) * 0.5f;
         bool flip = dot(n, faceMid - mid) < 0;
         int q[4] = {f[0], f[1], f[2], f[3]};
         if (flip) std::swap(q[1], q[3]);
         for (int t : {q[0], q[1], q[2], q[0], q[2], q[3]}) tris.push_back(base + t);
-        walkable.push_back(walkableBox);
-        walkable.push_back(walkableBox);
+        walkable.push_back(box.walkable);
+        walkable.push_back(box.walkable);
     }
-    if (walkableBox) return;
+    if (box.walkable) return;
     std::vector<Vec2> pts;
     Footprint fp;
-    fp.ymin = c[0][1];
-    fp.ymax = c[0][1];
+    fp.ymin = c[0].y;
+    fp.ymax = c[0].y;
     for (int i = 0; i < 8; ++i) {
-        pts.push_back({c[i][0], c[i][2]});
-        fp.ymin = std::min(fp.ymin, c[i][1]);
-        fp.ymax = std::max(fp.ymax, c[i][1]);
+        pts.push_back({c[i].x, c[i].z});
+        fp.ymin = std::min(fp.ymin, c[i].y);
+        fp.ymax = std::max(fp.ymax, c[i].y);
     }
     for (const Vec2& p : hull2d(pts)) fp.verts.insert(fp.verts.end(), {p.x, 0.0f, p.y});
     if (fp.verts.size() >= 9) obstacles.push_back(std::move(fp));
 }
 
-NavGeometry gatherNavGeometry(const Scene& scene) {
+NavGeometry navGeometryOf(const std::vector<NavBox>& boxes) {
     NavGeometry g;
-    for (const auto& obj : scene.objects()) {
-        const GameObject& o = *obj;
-        if (!o.activeInHierarchy()) continue;
-        const NavMeshModifier* mark = markOf(o);
-        if (!mark) continue;
-        float c[8][3];
-        bool any = false;
-        std::vector<BoxCollider*> boxes;
-        o.getComponents(boxes);
-        for (BoxCollider* b : boxes) {
-            if (!b->enabled() || b->isTrigger) continue;
-            boxCorners(o, b->center, b->size, c);
-            g.addBox(c, mark->walkable);
-            any = true;
-        }
-        if (any) continue;
-        // A drawn box or plane without a collider still counts: ground is often only a plane.
-        if (const MeshRenderer* r = o.getComponent<MeshRenderer>()) {
-            if (r->shape == "box") {
-                boxCorners(o, Vec3::zero(), Vec3::one(), c);
-                g.addBox(c, mark->walkable);
-            } else if (r->shape == "plane") {
-                boxCorners(o, Vec3::zero(), Vec3{1, 0, 1}, c);
-                g.addBox(c, mark->walkable);
-            }
-        }
-    }
+    for (const NavBox& b : boxes) g.addBox(b);
     return g;
 }
 
-std::vector<const GameObject*> navCandidates(const Scene& scene) {
-    std::vector<const GameObject*> out;
-    for (const auto& o : scene.objects())
-        if (o->getComponentInParent<NavMeshModifier>() && !moves(*o)) out.push_back(o.get());
-    return out;
-}
-
-// Whether a candidate moves can only change by re-parenting it, which bumps its pose version.
-void navFingerprint(const std::vector<const GameObject*>& candidates, std::vector<uint64_t>& out) {
-    out.clear();
-    for (const GameObject* o : candidates)
-        out.push_back(uint64_t{o->poseVersion()} << 2 | uint64_t{o->activeInHierarchy()} << 1 |
-                      uint64_t{modifierOf(*o) != nullptr});
+float navGridColumns(const std::vector<NavBox>& boxes, float cellSize) {
+    if (boxes.empty()) return 0;
+    Vec3 lo = boxes[0].corners[0], hi = lo;
+    for (const NavBox& b : boxes)
+        for (const Vec3& c : b.corners) {
+            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+        }
+    return ((hi.x - lo.x) / cellSize + 1) * ((hi.z - lo.z) / cellSize + 1);
 }
 
 unsigned char* buildNavMeshData(const NavGeometry& g, const NavBuildSettings& s, int* dataSize) {
@@ -210,10 +144,11 @@ unsigned char* buildNavMeshData(const NavGeometry& g, const NavBuildSettings& s,
     rcVcopy(cfg.bmax, bmax);
     cfg.bmax[1] += s.agentHeight;  // room above the highest top for the clearance test
     // A cell size far too fine for the ground (millimetres over a city) would need more memory than
-    // there is for the grid; such a mesh is not built. Reckoned in floats, before any int overflows.
+    // there is for the grid. The loader refuses such a scene, but ground switched on later may still
+    // outgrow it: such a mesh is not built. Reckoned in floats, before any int overflows.
     const float columns =
         ((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs + 1) * ((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs + 1);
-    if (!(columns <= kMaxGridColumns)) return nullptr;
+    if (!(columns <= kMaxNavGridColumns)) return nullptr;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0) return nullptr;
 

@@ -1,15 +1,13 @@
 #pragma once
-// Engine internal: the scene's marked boxes as triangles, and the Recast build that turns them into
-// Detour navigation mesh data. Kept apart from NavWorld so the build can be read (and benchmarked)
-// as one pipeline.
+// Engine internal: the scene's navigation boxes as triangles, and the Recast build that turns them
+// into Detour navigation mesh data. Kept apart from NavWorld so the build can be read (and
+// benchmarked) as one pipeline.
 
-#include <cstdint>
 #include <vector>
 
-namespace holdout {
+#include "engine/nav/NavGeometrySource.h"
 
-class GameObject;
-class Scene;
+namespace holdout {
 
 // A NavMeshSurface's build settings (its defaults when a scene has none).
 struct NavBuildSettings {
@@ -35,19 +33,16 @@ struct NavGeometry {
     std::vector<Footprint> obstacles;
 
     bool hasGround() const;
-    void addBox(const float corners[8][3], bool walkableBox);
+    void addBox(const NavBox& box);
 };
 
-// The boxes of the objects marked by NavMeshModifier that are active when the mesh is built and that
-// do not move (no agent or rigid body on them or an ancestor).
-NavGeometry gatherNavGeometry(const Scene& scene);
+NavGeometry navGeometryOf(const std::vector<NavBox>& boxes);
 
-// The objects that can give the mesh geometry (marked by their own or an ancestor's modifier, and
-// not moving with an agent or a rigid body), whatever their state now; and a fingerprint of their
-// state (active, marked, pose) that changes when one of them is switched or moved, written into `out`
-// (taken every frame, so it reuses the list it is given).
-std::vector<const GameObject*> navCandidates(const Scene& scene);
-void navFingerprint(const std::vector<const GameObject*>& candidates, std::vector<uint64_t>& out);
+// The most grid columns a build may take (some 130 MB of span heads); the city takes under a million.
+constexpr float kMaxNavGridColumns = 1 << 24;
+// The grid columns a cell size makes of the ground the boxes cover (reckoned in floats, before any
+// int could overflow); 0 without boxes.
+float navGridColumns(const std::vector<NavBox>& boxes, float cellSize);
 
 // Detour tile data (owned by the caller, freed with dtFree), or null when there is nothing to walk on.
 unsigned char* buildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings, int* dataSize);

@@ -86,9 +86,14 @@ void NavWorld::Impl::release() {
     mesh = nullptr;
 }
 
+void NavWorld::Impl::fingerprint(std::vector<uint64_t>& out) const {
+    out.clear();
+    if (NavGeometrySource* source = scene.findService<NavGeometrySource>()) source->fingerprint(out);
+}
+
 void NavWorld::Impl::watchMarks(float dt) {
     if (!attempted) return;
-    navFingerprint(candidates, currentFingerprint);
+    fingerprint(currentFingerprint);
     if (currentFingerprint == builtFingerprint) {
         pendingFor = 0;
         return;
@@ -113,14 +118,17 @@ void NavWorld::Impl::watchMarks(float dt) {
 bool NavWorld::Impl::ensureBuilt() {
     if (attempted) return crowd != nullptr;
     attempted = true;
-    if (candidates.empty()) candidates = navCandidates(scene);
-    navFingerprint(candidates, builtFingerprint);
+    ++builds;
+    fingerprint(builtFingerprint);
     pendingFingerprint.clear();
     pendingFor = 0;
     int maxAgents = 0;
     NavBuildSettings settings = settingsOf(scene, &maxAgents);
+    // A scene made without a source (a bare test scene) has nothing to walk on.
+    std::vector<NavBox> boxes;
+    if (NavGeometrySource* source = scene.findService<NavGeometrySource>()) source->gather(boxes);
     int size = 0;
-    unsigned char* data = buildNavMeshData(gatherNavGeometry(scene), settings, &size);
+    unsigned char* data = buildNavMeshData(navGeometryOf(boxes), settings, &size);
     if (!data) return false;
     mesh = dtAllocNavMesh();
     if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
@@ -238,6 +246,7 @@ NavWorld::~NavWorld() = default;
 
 bool NavWorld::build() { return impl_->ensureBuilt(); }
 bool NavWorld::built() const { return impl_->crowd != nullptr; }
+int NavWorld::builds() const { return impl_->builds; }
 
 bool NavWorld::nearestPoint(const Vec3& p, float searchRadius, Vec3* out) const {
     const float ext[3] = {searchRadius, searchRadius, searchRadius};

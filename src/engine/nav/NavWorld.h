@@ -1,7 +1,7 @@
 #pragma once
-// The navigation of a scene: the mesh (built at the first frame or the first agent's arrival, from
-// the marked colliders; built again when marked objects are switched or moved and have settled), the
-// Detour query and the crowd. One per scene (scene.service<NavWorld>()).
+// The navigation of a scene: the mesh (built at the first frame or the first agent's arrival, from the
+// boxes of the scene's NavGeometrySource; built again when what gives it boxes is switched or moved
+// and has settled), the Detour query and the crowd. One per scene (scene.service<NavWorld>()).
 //
 // Each frame, after the components' updates: agents whose objects the game moved are put where the
 // objects stand, the crowd moves every agent (in the order they joined), and each agent's object
@@ -25,6 +25,8 @@ public:
     // Builds the mesh now if not built (normally done on first use).
     bool build();
     bool built() const;
+    // How many times the mesh has been built (the first build included), for tests and benchmarks.
+    int builds() const;
     // Nearest point on the mesh within `searchRadius`; false when none.
     bool nearestPoint(const Vec3& p, float searchRadius, Vec3* out) const;
 

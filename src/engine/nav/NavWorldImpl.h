@@ -20,10 +20,12 @@ struct NavWorld::Impl {
     ~Impl();
 
     bool ensureBuilt();
-    // Builds the mesh again when the marked objects were switched or moved since the last build and
-    // have kept still since; the agents rejoin the new crowd where their objects stand.
+    // Builds the mesh again when what gives it geometry was switched or moved since the last build
+    // and has kept still since; the agents rejoin the new crowd where their objects stand.
     void watchMarks(float dt);
     void release();
+    // The scene's geometry as of now, and its fingerprint (none without a source).
+    void fingerprint(std::vector<uint64_t>& out) const;
     bool nearest(const Vec3& p, const float halfExtents[3], dtPolyRef* ref, Vec3* out) const;
 
     // Agents in the order they joined: the order in which their objects are written.
@@ -40,7 +42,7 @@ struct NavWorld::Impl {
 
     Scene& scene;
     bool attempted = false;
-    std::vector<const GameObject*> candidates;
+    int builds = 0;
     std::vector<uint64_t> builtFingerprint, pendingFingerprint, currentFingerprint;
     float pendingFor = 0;
     dtNavMesh* mesh = nullptr;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,15 @@ public:
         auto s = std::make_unique<S>(*this);
         S& ref = *s;
         addService(std::type_index(typeid(S)), std::move(s));
+        return ref;
+    }
+    // Installs a service under the type `As` that it implements, for a lower module to look up with
+    // findService<As>() when only a higher one knows how to make it (the navigation's geometry).
+    template <class As, class S>
+    S& provideService(std::unique_ptr<S> s) {
+        static_assert(std::is_base_of_v<As, S> && std::is_base_of_v<SceneService, As>);
+        S& ref = *s;
+        addService(std::type_index(typeid(As)), std::move(s));
         return ref;
     }
     template <class S>
