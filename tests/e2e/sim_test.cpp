@@ -69,6 +69,11 @@ const BadContent kBadContent[] = {
      "prefabs.Crate: the scene would hold more than 200000 objects (instanced at prefabs.Row.children[0])"},
     {"prefab_chain.json", "prefabs.P63.prefab: prefabs nested more than 64 deep (instanced at prefabs.P62)"},
     {"deep_nesting.json", "line 1, column 293: nested deeper than 256 levels"},
+    {"nav_max_agents.json",
+     "objects[0].components[0] (NavMeshSurface).maxAgents: must lie between 1 and 10000"},
+    {"nav_fine_grid.json",
+     "objects[0].components[0] (NavMeshSurface).cellSize: 0.01 m makes a grid of 510 million cells over the "
+     "marked ground, more than 16.8 million: use a larger one"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SimBadContent, ::testing::ValuesIn(kBadContent), [](const auto& info) {

@@ -1,11 +1,15 @@
 // Navigation: the mesh built from marked boxes, and agents moved by the crowd.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/content/Loader.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavWorld.h"
@@ -340,25 +344,59 @@ TEST_F(NavYard, OnlyWhatGivesGeometryHasTheMeshBuiltAgain) {
     EXPECT_TRUE(nav().nearestPoint({-10, 0, 10}, 0.1f, &on));
 }
 
-TEST(NavWorld, AgentSettingsBelowZeroAreRefusedAtLoad) {
-    struct Refused : ContentCheck {
-        std::vector<std::string> fields;
-        void fail(std::string_view field, std::string) override { fields.emplace_back(field); }
-        std::string resolvePath(std::string_view p) const override { return std::string(p); }
+// Each of these once aborted, hung, overflowed a float-to-int cast in the build or ran the machine out
+// of memory; now the loader refuses them, naming the place.
+TEST(NavWorld, SettingsThatWouldBreakTheBuildOrTheCrowdAreRefusedAtLoad) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("holdout_nav_settings_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "scene.json").string();
+    struct Case {
+        const char* surface;  // NavMeshSurface settings
+        const char* agent;    // NavMeshAgent settings
+        const char* error;    // after "FILE: objects[N].components[0] "; empty: loads
+    } cases[] = {
+        {"", "", ""},
+        {R"(, "cellSize": 0.4, "agentRadius": 0.45, "maxAgents": 10000, "agentMaxSlope": 89)",
+         R"(, "radius": 5, "speed": 0, "stoppingDistance": 0)", ""},
+        {R"(, "maxAgents": 2147483647)", "", "(NavMeshSurface).maxAgents: must lie between 1 and 10000"},
+        {R"(, "maxAgents": 0)", "", "(NavMeshSurface).maxAgents: must lie between 1 and 10000"},
+        {R"(, "cellHeight": 1e-30)", "", "(NavMeshSurface).cellHeight: must lie between 0.01 and 10 m"},
+        {R"(, "cellSize": 1e-5)", "", "(NavMeshSurface).cellSize: must lie between 0.01 and 10 m"},
+        {R"(, "agentHeight": 1e30)", "", "(NavMeshSurface).agentHeight: must be above 0 and at most 100 m"},
+        {R"(, "agentHeight": 0)", "", "(NavMeshSurface).agentHeight: must be above 0 and at most 100 m"},
+        {R"(, "agentMaxClimb": 1e30)", "", "(NavMeshSurface).agentMaxClimb: must lie between 0 and 100 m"},
+        {R"(, "agentMaxSlope": 90)", "",
+         "(NavMeshSurface).agentMaxSlope: must be at least 0 and below 90 degrees"},
+        {R"(, "agentRadius": 13)", "",
+         "(NavMeshSurface).agentRadius: must be at most 127 cells (12.7 m at this cellSize)"},
+        {R"(, "cellSize": 0.01)", "",
+         "(NavMeshSurface).cellSize: 0.01 m makes a grid of 36 million cells over the marked ground, more "
+         "than 16.8 million: use a larger one"},
+        {"", R"(, "radius": 65536)", "(NavMeshAgent).radius: must be at most 5 m"},
+        {"", R"(, "radius": -0.5)", "(NavMeshAgent).radius: must not be negative"},
+        {"", R"(, "speed": 1e30)", "(NavMeshAgent).speed: must be at most 100 m/s"},
+        {"", R"(, "angularSpeed": -1)", "(NavMeshAgent).angularSpeed: must not be negative"},
     };
-    SimFixture f;
-    auto& a = f.object("Walker").addComponent<NavMeshAgent>();
-    a.stoppingDistance = 0;
-    a.speed = 0;
-    Refused sound;
-    NavMeshAgent::staticType().check(a, sound);
-    EXPECT_TRUE(sound.fields.empty());  // a standing agent is fine
-    a.speed = -3;
-    a.radius = -0.5f;
-    a.angularSpeed = -1;
-    Refused r;
-    NavMeshAgent::staticType().check(a, r);
-    EXPECT_EQ(r.fields, (std::vector<std::string>{"speed", "angularSpeed", "radius"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.surface) + c.agent);
+        std::ofstream(file) << R"({"objects": [
+            {"name": "Navigation", "components": [{"type": "NavMeshSurface", "cellSize": 0.1)"
+                            << c.surface << R"(}]},
+            {"name": "Walker", "components": [{"type": "NavMeshAgent")"
+                            << c.agent << R"(}]},
+            {"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60],
+             "components": [{"type": "BoxCollider"}, {"type": "NavMeshModifier", "walkable": true}]}]})";
+        SimFixture f;
+        std::string error;
+        auto scene = loadSceneFile(f.runtime, 0, file, LoadOptions{}, &error);
+        if (!*c.error) {
+            EXPECT_TRUE(scene) << error;
+            continue;
+        }
+        const char* at = c.agent[0] ? "objects[1].components[0] " : "objects[0].components[0] ";
+        EXPECT_EQ(error, file + ": " + at + c.error);
+    }
 }
 
 // A cell size fit for a model, not a yard: the grid would take gigabytes.

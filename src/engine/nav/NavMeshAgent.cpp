@@ -2,7 +2,8 @@
 
 #include <DetourCommon.h>
 
-#include <utility>
+#include <limits>
+#include <string>
 
 #include "engine/nav/NavWorldImpl.h"
 
@@ -19,16 +20,26 @@ HOLDOUT_REGISTER(NavMeshAgent) {
     t.field("isStopped", &NavMeshAgent::stopped_, false);
     t.field("destination", &NavMeshAgent::destination_, false);
     t.check([](NavMeshAgent& a, ContentCheck& cc) {
-        const std::pair<const char*, float> settings[] = {
-            {"speed", a.speed},
-            {"acceleration", a.acceleration},
-            {"angularSpeed", a.angularSpeed},
-            {"radius", a.radius},
-            {"height", a.height},
-            {"stoppingDistance", a.stoppingDistance},
+        // Upper bounds far above any walker, so that no setting can stall the crowd: the neighbour
+        // search reaches 12 radii round every agent, each frame.
+        const struct {
+            const char* name;
+            float value, most;
+            const char* unit;
+        } settings[] = {
+            {"speed", a.speed, 100, "m/s"},
+            {"acceleration", a.acceleration, 1000, "m/s^2"},
+            {"angularSpeed", a.angularSpeed, std::numeric_limits<float>::max(), ""},
+            {"radius", a.radius, 5, "m"},
+            {"height", a.height, 100, "m"},
+            {"stoppingDistance", a.stoppingDistance, std::numeric_limits<float>::max(), ""},
         };
-        for (const auto& [name, value] : settings)
-            if (value < 0) cc.fail(name, "must not be negative");
+        for (const auto& s : settings) {
+            if (s.value < 0)
+                cc.fail(s.name, "must not be negative");
+            else if (s.value > s.most)
+                cc.fail(s.name, "must be at most " + std::to_string(static_cast<int>(s.most)) + " " + s.unit);
+        }
     });
 }
 
