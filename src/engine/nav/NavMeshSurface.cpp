@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshSurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -61,7 +62,10 @@ HOLDOUT_REGISTER(NavMeshSurface) {
         std::vector<NavBox> boxes;
         if (auto* source = s.scene().findService<NavGeometrySource>()) source->gather(boxes);
         const float columns = navGridColumns(boxes, s.cellSize);
-        auto millions = [](float n) { return number(static_cast<float>(std::llround(n / 1e5f)) / 10); };
+        // (Ground of a size near the float range makes an infinite count: shown as a million million.)
+        auto millions = [](float n) {
+            return number(static_cast<float>(std::llround(std::min(n, 1e12f) / 1e5f)) / 10);
+        };
         if (!(columns <= kMaxNavGridColumns))
             c.fail("cellSize", number(s.cellSize) + " m makes a grid of " + millions(columns) +
                                    " million cells over the marked ground, more than " +
