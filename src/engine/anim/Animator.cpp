@@ -292,6 +292,13 @@ bool Animator::inTransition(int layer) const {
     return state_->layers[static_cast<size_t>(layer)].next >= 0;
 }
 
+const std::string& Animator::nextStateName(int layer) const {
+    if (layer < 0 || layer >= layerCount()) return kNoState;
+    const auto& l = state_->layers[static_cast<size_t>(layer)];
+    if (l.next < 0) return kNoState;
+    return state_->def->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(l.next)].name;
+}
+
 void Animator::enter(size_t layer, int stateIndex) {
     auto& l = state_->layers[layer];
     l.current = stateIndex;

@@ -79,6 +79,8 @@ public:
     float stateTime(int layer = 0) const;
     // True while a layer blends from its current state into the next.
     bool inTransition(int layer = 0) const;
+    // Name of the state a layer is blending into ("" when no blend runs).
+    const std::string& nextStateName(int layer = 0) const;
     int layerCount() const;
 
     // Uses this definition instead of loading `controller` (the content check hands over the file it

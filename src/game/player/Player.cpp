@@ -10,8 +10,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/ZombieManager.h"
+#include "game/loot/ItemDrop.h"
+#include "game/loot/LootBox.h"
+#include "game/loot/resources.h"
 #include "game/movement/cameramovement.h"
 
 namespace holdout {
@@ -52,6 +56,8 @@ HOLDOUT_REGISTER(Player) {
     t.op("updateAmmo", &Player::updateAmmo);
     t.op("gunActive", &Player::gunActive);
     t.op("offwaveTxt", &Player::offwaveTxt);
+    t.op("lootanim", &Player::lootanim);
+    t.op("offlootUI", &Player::offlootUI);
     t.check([](Player& p, ContentCheck& c) {
         if (p.ammos.size() < kAmmoLabels) c.fail("ammos", "needs 3 labels: pistol, assault rifle, shotgun");
         for (size_t i = 0; i < p.ammos.size(); ++i) {
@@ -165,8 +171,65 @@ void Player::faceLootBox() {
         const Quat facing = headingOnly(q, gameObject().rotation());
         gameObject().setRotation(slerp(gameObject().rotation(), facing, deltaTime() * 5));
     }
-    if (animator && scene().input().pointerWentDown() && animator->currentStateName(0) != "loot")
+    // Nor while blending into it: the trigger would wait for the pass to end and play it again.
+    if (animator && scene().input().pointerWentDown() && animator->currentStateName(0) != "loot" &&
+        animator->nextStateName(0) != "loot")
         animator->setTrigger("loot");
+}
+
+void Player::lootanim() {
+    // A late event of the animation must not reopen an emptied box and pay its first item again.
+    LootBox* box = looting && lootbox ? lootbox->getComponent<LootBox>() : nullptr;
+    if (!box) return;
+    if (Slider* slider = lootUI ? lootUI->getComponentInChildren<Slider>(true) : nullptr)
+        slider->setValue(slider->value() + kLootStep);
+    if (auto* boxAnimator = lootbox->getComponentInParent<Animator>()) boxAnimator->setTrigger("loot");
+    if (smokeExpl) smokeExpl->play();
+    const int32_t items = static_cast<int32_t>(box->Loots.size());
+    if (TapLoot == 0 || TapLoot == 1) {
+        if (TapLoot == 0) box->open();
+        if (TapLoot >= items) return;
+        revealLoot(*box->Loots[static_cast<size_t>(TapLoot)], false);
+        ++TapLoot;
+        return;
+    }
+    for (int32_t i = TapLoot; i < items; ++i) revealLoot(*box->Loots[static_cast<size_t>(i)], true);
+    looting = false;
+    TapLoot = 0;
+    box->Empty = true;
+    emptied_.push_back(lootbox);
+    invoke("offlootUI", kLootPanelSeconds);
+    cap = saturatingAdd(cap, 1);
+    levelLoader.LoadCap();
+    if (levelLoader.capacity < cap) return;
+    if (max) max->play();
+    if (!lineRenderer || !lineRenderer->enabled()) return;
+    levelLoader.LoadTut();
+    if (levelLoader.tut > 5) return;
+    levelLoader.tut = saturatingAdd(levelLoader.tut, 1);
+    levelLoader.SaveTut();
+    if (GameObject* cam = scene().mainCamera())
+        if (auto* panel = cam->getComponentInChildren<resources>(true)) panel->itembtn->setActive(true);
+}
+
+void Player::revealLoot(GameObject& item, bool detachPlain) {
+    item.setActive(true);
+    if (auto* drop = item.getComponent<ItemDrop>())
+        drop->drop();
+    else if (detachPlain)
+        item.setParent(nullptr, true);
+}
+
+void Player::offlootUI() {
+    GameObject* box = emptied_.empty() ? lootbox : emptied_.front();
+    if (!emptied_.empty()) emptied_.pop_front();
+    // A box entered within the second keeps the panel for its own taps.
+    if (lootUI && !looting) {
+        lootUI->setActive(false);
+        if (auto* slider = lootUI->getComponentInChildren<Slider>(true)) slider->setValue(0);
+    }
+    if (box)
+        if (auto* boxAnimator = box->getComponentInParent<Animator>()) boxAnimator->setBool("offscale", true);
 }
 
 void Player::setDayLabel(int32_t day) {

@@ -7,6 +7,7 @@
 // current and, while looting, turns the player to the box and turns taps into the "loot" animation.
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -74,14 +75,21 @@ public:
     void updateAmmo();
     // Shows the ammunition panels of the owned guns; never hides one.
     void gunActive();
+    // One loot tap, called by the loot animation's event: taps 1 and 2 reveal one item each (the
+    // first also opens the lid), tap 3 reveals the rest, ends the looting and counts a load carried.
+    void lootanim();
 
     // Gauge fill per second of frame time: a day lasts 1 / 0.03 seconds.
     static constexpr float kDayRate = 0.03f;
     static constexpr float kBannerSeconds = 1.5f;
     static constexpr int kAmmoLabels = 3;
+    // Slider gain per loot tap: three taps fill it.
+    static constexpr float kLootStep = 0.34f;
+    static constexpr float kLootPanelSeconds = 1;
 
 private:
     void offwaveTxt();
+    void offlootUI();
 
     void fillDayGauge();
     void endDay();
@@ -91,8 +99,13 @@ private:
     void setAmmoLabel(int index, int32_t value);
     void showPanelOf(int label);
 
+    void revealLoot(GameObject& item, bool detachPlain);
+
     // The camera rig on the main camera, found before the first frame.
     cameramovement* rig_ = nullptr;
+    // Boxes emptied whose panel close is still due, oldest first: each delayed close shrinks the box
+    // its own tap emptied, even when another box is entered meanwhile.
+    std::deque<GameObject*> emptied_;
 };
 
 }  // namespace holdout

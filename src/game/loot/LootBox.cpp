@@ -1,0 +1,61 @@
+#include "game/loot/LootBox.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
+#include "game/movement/cameramovement.h"
+#include "game/player/Player.h"
+
+namespace holdout {
+
+HOLDOUT_REGISTER(LootBox) {
+    t.field("Loots", &LootBox::Loots);
+    t.field("Empty", &LootBox::Empty);
+    t.field("player", &LootBox::player, false);
+    t.field("x", &LootBox::x);
+    t.field("y", &LootBox::y);
+    t.field("z", &LootBox::z);
+    t.field("fscale", &LootBox::fscale, false);
+    t.field("first", &LootBox::first);
+    t.required("Loots");
+    // The looting taps shake the box and shrink it when it is emptied.
+    t.needsInParent<Animator>();
+    t.check([](LootBox& b, ContentCheck& c) {
+        if (b.Loots.size() < kMinItems) c.fail("Loots", "a box needs at least 2 items");
+        for (size_t i = 0; i < b.Loots.size(); ++i)
+            if (b.Loots[i] && !b.Loots[i]->isDescendantOf(b.gameObject()))
+                c.fail("Loots", "item " + std::to_string(i) + " is not inside this box");
+    });
+}
+
+void LootBox::Start() { fscale = gameObject().localScale(); }
+
+void LootBox::OnTriggerEnter(Collider& other) {
+    if (!other.gameObject().compareTag("Player") || Empty || other.isTrigger) return;
+    auto* p = other.gameObject().getComponent<Player>();
+    // One box at a time: a box entered mid-loot would take the taps over and strand the first box
+    // half revealed.
+    if (!p || p->looting) return;
+    levelLoader.LoadCap();
+    if (!p->scavenge && !first) return;
+    if (p->cap >= levelLoader.capacity) {
+        if (p->max) p->max->play();
+        return;
+    }
+    player = &other.gameObject();
+    p->looting = true;
+    p->lootbox = &gameObject();
+    if (p->lootUI) p->lootUI->setActive(true);
+    if (GameObject* cam = scene().mainCamera())
+        if (auto* rig = cam->getComponent<cameramovement>()) rig->running = false;
+}
+
+void LootBox::open() {
+    GameObject* lid = gameObject().child(0);
+    if (lid && lid->activeSelf()) lid->setLocalRotation(Quat::euler(x, y, z));
+}
+
+}  // namespace holdout
