@@ -39,6 +39,8 @@ const GateCase kGate[] = {
     {.name = "AlreadyLootingAnotherBox", .alreadyLooting = true, .loots = false},
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+
 class LootGate : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(LootGate, StartsLootingOnlyWhenEverythingAllows) {

@@ -1,0 +1,71 @@
+// Looting in the built-in city, through `holdout sim`: the player walks into the nearest box,
+// empties it with three taps, and walks on into the next box carrying the load.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "e2e/sim_run.h"
+
+namespace holdout {
+namespace {
+
+using test::runHoldout;
+using test::slurp;
+
+const nlohmann::json& objectAt(const nlohmann::json& dump, const std::string& path) {
+    for (auto& o : dump["objects"])
+        if (o["path"] == path) return o;
+    ADD_FAILURE() << "no object " << path;
+    static const nlohmann::json none = nlohmann::json::object();
+    return none;
+}
+
+std::string label(const nlohmann::json& dump, const std::string& resource) {
+    return objectAt(dump, "Canvas/Items/" + resource + "/Label")["components"]["Text"]["text"];
+}
+
+TEST(LootCity, ThreeTapsEmptyTheNearestBox_AndTheNextBoxRefusesTheSecondLoad) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("holdout_loot_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto dumpFile = dir / "d.json";
+    const std::string script = std::string(HOLDOUT_FIXTURES_DIR) + "/game/loot/loot_two_boxes.txt";
+    const auto r = runHoldout("sim --set tut=6 --seconds 8.5 --input '" + script + "' --dump '" +
+                              dumpFile.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto d = nlohmann::json::parse(slurp(dumpFile));
+
+    const auto& box = objectAt(d, "Loot/loots1/Box");
+    EXPECT_TRUE(box["components"]["LootBox"]["Empty"]);
+    EXPECT_EQ(box["scale"], nlohmann::json::array({0, 0, 0})) << "shrunk a second after the last tap";
+    EXPECT_EQ(box["components"]["Animator"]["state"], "offscale");
+    EXPECT_EQ(box["components"]["LootBox"]["Loots"],
+              nlohmann::json::array({"Loot/loots1/Box/Wood", "Loot/loots1/Box/Metal"}));
+    for (const char* item : {"Loot/loots1/Box/Wood", "Loot/loots1/Box/Metal"}) {
+        EXPECT_FALSE(objectAt(d, item)["active"]) << item << " is back in its box";
+        EXPECT_FALSE(objectAt(d, item)["components"]["ItemDrop"]["collect"]) << item;
+    }
+
+    const auto& player = objectAt(d, "Player")["components"]["Player"];
+    EXPECT_EQ(player["cap"], 1);
+    EXPECT_FALSE(player["looting"]);
+    EXPECT_EQ(player["lootbox"], "Loot/loots1/Box");
+    EXPECT_TRUE(objectAt(d, "Player/Max")["components"]["ParticleEffect"]["playing"])
+        << "the next box refused";
+    EXPECT_FALSE(objectAt(d, "Loot/loots1/Box[1]")["components"]["LootBox"]["Empty"]);
+    EXPECT_FALSE(objectAt(d, "Canvas/LootPanel")["active"]);
+
+    // The box held one wood and one metal.
+    EXPECT_EQ(d["prefs"]["wood"], 15 + 3);
+    EXPECT_EQ(d["prefs"]["metal"], 3);
+    EXPECT_EQ(label(d, "Wood"), "18");
+    EXPECT_EQ(label(d, "Metal"), "3");
+    EXPECT_EQ(label(d, "Gasoline"), "0");
+    EXPECT_TRUE(objectAt(d, "Canvas/ItemBtn")["active"])
+        << "the tutorial is over: the resources button shows";
+}
+
+}  // namespace
+}  // namespace holdout
