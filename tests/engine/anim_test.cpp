@@ -103,14 +103,17 @@ TEST_F(AnimatorTest, Trigger_IsConsumedByTheTransitionThatTestsIt) {
 
 TEST_F(AnimatorTest, Blend_KeepsTheStateBeingLeftUntilItEnds) {
     anim.setBool("walk", true);
+    EXPECT_EQ(anim.nextStateName(), "");
     f.step();
     EXPECT_TRUE(anim.inTransition());
     EXPECT_EQ(anim.currentStateName(), "idle");
+    EXPECT_EQ(anim.nextStateName(), "walk");
     f.simulate(0.1);
     EXPECT_EQ(anim.currentStateName(), "idle");
     f.simulate(0.15);
     EXPECT_FALSE(anim.inTransition());
     EXPECT_EQ(anim.currentStateName(), "walk");
+    EXPECT_EQ(anim.nextStateName(), "");
 
     // A condition-less switch back happens in one frame.
     anim.setBool("walk", false);
