@@ -26,16 +26,21 @@ std::string label(const nlohmann::json& dump, const std::string& resource) {
     return objectAt(dump, "Canvas/Items/" + resource + "/Label")["components"]["Text"]["text"];
 }
 
-TEST(LootCity, ThreeTapsEmptyTheNearestBox_AndTheNextBoxRefusesTheSecondLoad) {
+// A run of the city with the tutorial done and an input script from the loot fixtures.
+nlohmann::json cityRun(const std::string& script, const std::string& seconds) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("holdout_loot_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto dumpFile = dir / "d.json";
-    const std::string script = std::string(HOLDOUT_FIXTURES_DIR) + "/game/loot/loot_two_boxes.txt";
-    const auto r = runHoldout("sim --set tut=6 --seconds 8.5 --input '" + script + "' --dump '" +
+    const std::string input = std::string(HOLDOUT_FIXTURES_DIR) + "/game/loot/" + script;
+    const auto r = runHoldout("sim --set tut=6 --seconds " + seconds + " --input '" + input + "' --dump '" +
                               dumpFile.string() + "'");
-    ASSERT_EQ(r.code, 0) << r.err;
-    const auto d = nlohmann::json::parse(slurp(dumpFile));
+    EXPECT_EQ(r.code, 0) << r.err;
+    return nlohmann::json::parse(slurp(dumpFile));
+}
+
+TEST(LootCity, ThreeTapsEmptyTheNearestBox_AndTheNextBoxRefusesTheSecondLoad) {
+    const auto d = cityRun("loot_two_boxes.txt", "8.5");
 
     const auto& box = objectAt(d, "Loot/loots1/Box");
     EXPECT_TRUE(box["components"]["LootBox"]["Empty"]);
@@ -65,6 +70,19 @@ TEST(LootCity, ThreeTapsEmptyTheNearestBox_AndTheNextBoxRefusesTheSecondLoad) {
     EXPECT_EQ(label(d, "Gasoline"), "0");
     EXPECT_TRUE(objectAt(d, "Canvas/ItemBtn")["active"])
         << "the tutorial is over: the resources button shows";
+}
+
+TEST(LootCity, TheHintPointsAtABoxOfCityZero_AndTheItemsButtonOpensThePanel) {
+    const auto open = cityRun("loot_buttons.txt", "1.5");
+    EXPECT_TRUE(objectAt(open, "Player/LootArrow")["active"]);
+    const auto& finder = objectAt(open, "Player")["components"]["lootFinder"];
+    EXPECT_TRUE(finder["show"]);
+    EXPECT_TRUE(std::string(finder["showOBJ"]).starts_with("Loot/loots1/Box")) << finder["showOBJ"];
+    EXPECT_TRUE(objectAt(open, "Canvas/Items")["active"]);
+    EXPECT_EQ(label(open, "Wood"), "15");
+
+    const auto closed = cityRun("loot_buttons.txt", "2");
+    EXPECT_FALSE(objectAt(closed, "Canvas/Items")["active"]);
 }
 
 }  // namespace
