@@ -6,21 +6,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "e2e/dump.h"
 #include "e2e/sim_run.h"
 
 namespace holdout {
 namespace {
 
+using test::objectAt;
 using test::runHoldout;
 using test::slurp;
-
-const nlohmann::json& objectAt(const nlohmann::json& dump, const std::string& path) {
-    for (auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    ADD_FAILURE() << "no object " << path;
-    static const nlohmann::json none = nlohmann::json::object();
-    return none;
-}
 
 std::string label(const nlohmann::json& dump, const std::string& resource) {
     return objectAt(dump, "Canvas/Items/" + resource + "/Label")["components"]["Text"]["text"];

@@ -6,11 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "e2e/dump.h"
 #include "e2e/sim_run.h"
 
 namespace holdout {
 namespace {
 
+using test::objectAt;
 using test::runHoldout;
 using test::slurp;
 
@@ -25,14 +27,6 @@ nlohmann::json cityRun(const std::string& args, const std::string& name) {
     auto r = runHoldout("sim " + args + " --dump '" + dump.string() + "'");
     EXPECT_EQ(r.code, 0) << r.err;
     return nlohmann::json::parse(slurp(dump));
-}
-
-const nlohmann::json& objectAt(const nlohmann::json& dump, const std::string& path) {
-    for (auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    ADD_FAILURE() << "no object " << path;
-    static const nlohmann::json none = nlohmann::json::object();
-    return none;
 }
 
 TEST(WeaponsCity, APlayerWithThePistolKillsZombiesAndSpendsARoundPerShot) {
