@@ -124,7 +124,7 @@ struct LootScene {
         playerObj.setPosition(box.gameObject().position() + Vec3(0, 0, -0.5f));
         f.step(2);
     }
-    // Steps until every revealed item of the box is back in place (at most `seconds`).
+    // Time enough for every revealed item to fly home and land back in its box.
     void settle(double seconds = 6) { f.simulate(seconds); }
 };
 
