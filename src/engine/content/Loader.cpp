@@ -391,75 +391,50 @@ private:
         setField(c, *f, v, w);
     }
 
-    void setField(Component& c, const Field& f, const json& v, const Where& w) {
-        switch (f.kind) {
+    // One value of a field's kind. A reference is only checked for its form here: objects are looked
+    // up once every object exists.
+    static FieldValue value(FieldKind kind, const json& v, const Where& w) {
+        switch (kind) {
             case FieldKind::Bool:
-                f.ref<bool>(c) = boolean(v, w);
-                return;
+                return boolean(v, w);
             case FieldKind::Int:
-                f.ref<int32_t>(c) = integer(v, w);
-                return;
+                return integer(v, w);
             case FieldKind::Float:
-                f.ref<float>(c) = number(v, w);
-                return;
+                return number(v, w);
             case FieldKind::String:
-                f.ref<std::string>(c) = text(v, w);
-                return;
+                return text(v, w);
             case FieldKind::Vec3:
-                f.ref<Vec3>(c) = vector3(v, w);
-                return;
+                return vector3(v, w);
             case FieldKind::Quat:
-                f.ref<Quat>(c) = Quat::euler(vector3(v, w, "a rotation [x, y, z] in degrees"));
-                return;
+                return Quat::euler(vector3(v, w, fieldKindName(kind)));
             case FieldKind::Color:
-                f.ref<Color>(c) = colour(v, w);
-                return;
-            case FieldKind::FloatList: {
-                auto& out = f.ref<std::vector<float>>(c);
-                out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of numbers").size(); ++i)
-                    out.push_back(number(v[i], w.at(i)));
-                return;
-            }
-            case FieldKind::IntList: {
-                auto& out = f.ref<std::vector<int32_t>>(c);
-                out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of integers").size(); ++i)
-                    out.push_back(integer(v[i], w.at(i)));
-                return;
-            }
-            case FieldKind::StringList: {
-                auto& out = f.ref<std::vector<std::string>>(c);
-                out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of strings").size(); ++i)
-                    out.push_back(text(v[i], w.at(i)));
-                return;
-            }
-            case FieldKind::Vec3List: {
-                auto& out = f.ref<std::vector<Vec3>>(c);
-                out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of vectors").size(); ++i)
-                    out.push_back(vector3(v[i], w.at(i)));
-                return;
-            }
+                return colour(v, w);
             case FieldKind::Object:
             case FieldKind::Component:
-                if (!v.is_null() && !v.is_string()) expected(w, "an object path or null", v);
-                break;
-            case FieldKind::ObjectList:
-            case FieldKind::ComponentList:
-                array(v, w, "a list of object paths");
-                for (size_t i = 0; i < v.size(); ++i)
-                    if (!v[i].is_null() && !v[i].is_string())
-                        expected(w.at(i), "an object path or null", v[i]);
+                if (!v.is_null() && !v.is_string()) expected(w, fieldKindName(kind), v);
                 break;
         }
-        // References wait until every object exists; a later setting of the same field replaces this one.
-        auto [it, fresh] = refIndex_.try_emplace({&c, &f}, refs_.size());
-        if (fresh)
-            refs_.push_back({&c, &f, v, w});
+        return static_cast<GameObject*>(nullptr);
+    }
+
+    void setField(Component& c, const Field& f, const json& v, const Where& w) {
+        std::vector<FieldValue> values;
+        if (f.list)
+            for (size_t i = 0; i < array(v, w, fieldKindName(f.kind, true)).size(); ++i)
+                values.push_back(value(f.kind, v[i], w.at(i)));
         else
-            refs_[it->second] = {&c, &f, v, w};
+            values.push_back(value(f.kind, v, w));
+        if (f.isReference()) {
+            // References wait until every object exists; a later setting of the same field replaces this one.
+            auto [it, fresh] = refIndex_.try_emplace({&c, &f}, refs_.size());
+            if (fresh)
+                refs_.push_back({&c, &f, v, w});
+            else
+                refs_[it->second] = {&c, &f, v, w};
+            return;
+        }
+        if (f.list) f.access->resize(c, values.size());
+        for (size_t i = 0; i < values.size(); ++i) f.set(c, values[i], i);
     }
 
     GameObject* object(const json& v, Component& c, const Where& w) {
@@ -470,42 +445,15 @@ private:
         return o;
     }
 
-    Component* component(const json& v, Component& c, const Field& f, const Where& w) {
-        GameObject* o = object(v, c, w);
-        if (!o) return nullptr;
-        Component* found = f.findOn(*o);
-        if (!found) refuse(w, "\"" + v.get<std::string>() + "\" carries no " + f.refTypeName());
-        return found;
-    }
-
     void resolve(const PendingRef& r) {
         Component& c = *r.component;
         const Field& f = *r.field;
-        switch (f.kind) {
-            case FieldKind::Object:
-                f.ref<GameObject*>(c) = object(r.value, c, r.where);
-                break;
-            case FieldKind::Component:
-                f.ref<Component*>(c) = component(r.value, c, f, r.where);
-                break;
-            case FieldKind::ObjectList: {
-                auto& out = f.ref<std::vector<GameObject*>>(c);
-                out.clear();
-                for (size_t i = 0; i < r.value.size(); ++i)
-                    out.push_back(object(r.value[i], c, r.where.at(i)));
-                break;
-            }
-            case FieldKind::ComponentList: {
-                // Component classes derive from Component alone, so a T* has the address of its Component*
-                // and a std::vector<T*> is filled as a std::vector<Component*>.
-                auto& out = f.ref<std::vector<Component*>>(c);
-                out.clear();
-                for (size_t i = 0; i < r.value.size(); ++i)
-                    out.push_back(component(r.value[i], c, f, r.where.at(i)));
-                break;
-            }
-            default:
-                break;
+        if (f.list) f.access->resize(c, r.value.size());
+        for (size_t i = 0; i < f.size(c); ++i) {
+            const json& v = f.list ? r.value[i] : r.value;
+            const Where w = f.list ? r.where.at(i) : r.where;
+            if (!f.set(c, object(v, c, w), i))
+                refuse(w, "\"" + v.get<std::string>() + "\" carries no " + f.refTypeName());
         }
     }
 
@@ -524,30 +472,12 @@ private:
         for (const Field& f : t.fields) {
             if (!f.required) continue;
             const Where fw = where / f.name;
-            switch (f.kind) {
-                case FieldKind::Object:
-                    if (!f.ref<GameObject*>(c)) refuse(fw, "is required: name an object");
-                    break;
-                case FieldKind::Component:
-                    if (!f.ref<Component*>(c))
-                        refuse(fw, "is required: name an object with a " + f.refTypeName());
-                    break;
-                case FieldKind::ObjectList: {
-                    const auto& list = f.ref<std::vector<GameObject*>>(c);
-                    for (size_t i = 0; i < list.size(); ++i)
-                        if (!list[i]) refuse(fw.at(i), "is required: name an object");
-                    break;
-                }
-                case FieldKind::ComponentList: {
-                    const auto& list = f.ref<std::vector<Component*>>(c);
-                    for (size_t i = 0; i < list.size(); ++i)
-                        if (!list[i])
-                            refuse(fw.at(i), "is required: name an object with a " + f.refTypeName());
-                    break;
-                }
-                default:
-                    break;
-            }
+            for (size_t i = 0; i < f.size(c); ++i)
+                if (!std::get<GameObject*>(f.get(c, i)))
+                    refuse(f.list ? fw.at(i) : fw,
+                           f.kind == FieldKind::Component
+                               ? "is required: name an object with a " + f.refTypeName()
+                               : std::string("is required: name an object"));
         }
         for (const Partner& p : t.partners)
             if (!p.present(c.gameObject()))
