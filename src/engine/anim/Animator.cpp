@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimationService.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/scene/ObjectPath.h"
 
 namespace holdout {
 
@@ -38,22 +39,11 @@ namespace {
 constexpr float kTwoPi = 6.283185307179586f;
 const std::string kNoState;
 
-// A descendant by a path of plain child names ("Arm", "Body/Arm").
+// A descendant by a path relative to the animated object ("Arm", "Body/Arm").
 const GameObject* findChild(const GameObject& root, std::string_view path) {
-    const GameObject* cur = &root;
-    while (cur && !path.empty()) {
-        auto slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        const GameObject* found = nullptr;
-        for (const GameObject* ch : cur->children())
-            if (ch->name() == part) {
-                found = ch;
-                break;
-            }
-        cur = found;
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    }
-    return cur == &root ? nullptr : cur;
+    auto p = ObjectPath::parse(path);
+    const GameObject* found = p ? p->walk(root) : nullptr;
+    return found == &root ? nullptr : found;
 }
 
 // Normalised time for drawing: wraps for a looping state, holds at 1 for one that has ended.

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "engine/prefs/Store.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Scene.h"
 
 namespace holdout {
@@ -69,7 +70,7 @@ void collect(const std::vector<GameObject*>& siblings, const std::string& prefix
     std::map<std::string, int, std::less<>> seen;
     for (GameObject* o : siblings) {
         int index = seen[o->name()]++;
-        std::string own = index == 0 ? o->name() : o->name() + "[" + std::to_string(index) + "]";
+        std::string own = ObjectPath::Step::format(o->name(), index);
         std::string p = prefix.empty() ? own : prefix + "/" + own;
         order.push_back(o);
         paths[o] = p;
@@ -173,7 +174,7 @@ std::string dumpState(const Scene& scene, const Store& store, double time, int64
             Component& c = *o.components()[ci];
             int index = seen[c.type().name]++;
             if (ci) w.out += ", ";
-            w.key(index == 0 ? c.type().name : c.type().name + "[" + std::to_string(index) + "]");
+            w.key(ObjectPath::Step::format(c.type().name, index));
             w.out += '{';
             // The enabled flag first; a type with a field of that name dumps its field instead.
             const auto& fields = c.type().fields;

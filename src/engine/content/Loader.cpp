@@ -1,7 +1,6 @@
 #include "engine/content/Loader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -10,6 +9,7 @@
 
 #include "engine/content/JsonFile.h"
 #include "engine/content/NavSceneGeometry.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 
@@ -117,42 +117,6 @@ void onlyKeys(const json& obj, const Where& w, std::initializer_list<std::string
         for (auto key : keys) known = known || key == k;
         if (!known) refuse(w / k, "unknown key \"" + k + "\"");
     }
-}
-
-// One step of a path among siblings: "name" or "name[2]" (the third of that name).
-GameObject* childNamed(const std::vector<GameObject*>& list, std::string_view part) {
-    std::string_view name = part;
-    int index = 0;
-    if (part.size() >= 3 && part.back() == ']') {
-        auto open = part.rfind('[');
-        auto digits = part.substr(open + 1, part.size() - open - 2);
-        auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-        if (open != std::string_view::npos && ec == std::errc() && p == digits.data() + digits.size())
-            name = part.substr(0, open);
-        else
-            index = 0;
-    }
-    int seen = 0;
-    for (GameObject* o : list)
-        if (o->name() == name && seen++ == index) return o;
-    if (name != part)
-        for (GameObject* o : list)
-            if (o->name() == part) return o;
-    return nullptr;
-}
-
-// Walks a path from `from` ("Body/Arm"); null when a step is missing.
-GameObject* descend(GameObject* from, std::string_view path) {
-    while (from && !path.empty()) {
-        auto slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        if (part == "..")
-            from = from->parent();
-        else if (part != ".")
-            from = childNamed(from->children(), part);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    }
-    return from;
 }
 
 struct PendingRef {
@@ -343,7 +307,11 @@ private:
             if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size())
                 refuse(kw, "expected a key \"[Child/Path/]Component.field\"");
             std::string typeName = rest.substr(0, dot), fieldName = rest.substr(dot + 1);
-            GameObject* target = childPath.empty() ? &instance : descend(&instance, childPath);
+            GameObject* target = &instance;
+            if (!childPath.empty()) {
+                auto p = ObjectPath::parse(childPath);
+                target = p ? p->walk(instance) : nullptr;
+            }
             if (!target) refuse(kw, "the prefab has no child \"" + childPath + "\"");
             Component* c = nthComponent(*target, typeName);
             if (!c) refuse(kw, "\"" + target->path() + "\" carries no " + typeName);
@@ -351,17 +319,14 @@ private:
         }
     }
 
-    // "Name" is the first component of that class, "Name[1]" the second.
+    // "Name" is the first component of that class, "Name[1]" the second: a path step among the
+    // object's components.
     static Component* nthComponent(const GameObject& o, const std::string& typeName) {
-        std::string name = typeName;
-        int index = 0;
-        auto open = typeName.find('[');
-        if (open != std::string::npos && typeName.back() == ']') {
-            name = typeName.substr(0, open);
-            index = std::atoi(typeName.c_str() + open + 1);
-        }
+        auto step = ObjectPath::Step::parse(typeName);
+        if (!step || step->kind != ObjectPath::Step::Kind::Name) return nullptr;
+        int index = step->index;
         for (auto& c : o.components())
-            if (c->type().name == name && index-- == 0) return c.get();
+            if (c->type().name == step->name && index-- == 0) return c.get();
         return nullptr;
     }
 
@@ -439,9 +404,11 @@ private:
 
     GameObject* object(const json& v, Component& c, const Where& w) {
         if (v.is_null()) return nullptr;
-        const std::string path = v.get<std::string>();
-        GameObject* o = path.starts_with(".") ? descend(&c.gameObject(), path) : scene_->find(path);
-        if (!o) refuse(w, "no object at \"" + path + "\"");
+        const std::string text = v.get<std::string>();
+        auto path = ObjectPath::parse(text);
+        if (!path) refuse(w, "\"" + text + "\" is not an object path (an empty name between slashes?)");
+        GameObject* o = path->find(*scene_, &c.gameObject());
+        if (!o) refuse(w, "no object at \"" + text + "\"");
         return o;
     }
 

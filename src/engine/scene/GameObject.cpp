@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Scene.h"
 
 namespace holdout {
@@ -114,16 +115,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     }
 }
 
-std::string GameObject::path() const {
-    const auto& siblings = parent_ ? parent_->children_ : scene_->roots();
-    int index = 0;
-    for (GameObject* s : siblings) {
-        if (s == this) break;
-        if (s->name_ == name_) ++index;
-    }
-    std::string own = index == 0 ? name_ : name_ + "[" + std::to_string(index) + "]";
-    return parent_ ? parent_->path() + "/" + own : own;
-}
+std::string GameObject::path() const { return ObjectPath::of(*this).format(); }
 
 void GameObject::touchPose() {
     ++poseVersion_;

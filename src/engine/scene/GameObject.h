@@ -53,7 +53,8 @@ public:
     // world position, rotation and (approximately) scale stay as they were.
     void setParent(GameObject* parent, bool keepWorldPose = true);
     bool isDescendantOf(const GameObject& other) const;
-    // Path from the scene root: names joined by "/", equal sibling names as name[1], name[2].
+    // Path from the scene root: names joined by "/", equal sibling names as name[1], name[2]
+    // (ObjectPath).
     std::string path() const;
 
     // ---- pose
