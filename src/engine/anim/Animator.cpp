@@ -46,6 +46,12 @@ const GameObject* findChild(const GameObject& root, std::string_view path) {
     return found == &root ? nullptr : found;
 }
 
+bool hasOperation(const GameObject& o, std::string_view name) {
+    for (const auto& c : o.components())
+        if (c->type().operation(name)) return true;
+    return false;
+}
+
 // Normalised time for drawing: wraps for a looping state, holds at 1 for one that has ended.
 float shownFraction(const Def::State& s, double time) {
     double n = time / s.duration;
@@ -99,11 +105,20 @@ HOLDOUT_REGISTER(Animator) {
             return;
         }
         for (size_t l = 0; l < def->layers.size(); ++l)
-            for (const auto& s : def->layers[l].states)
+            for (const auto& s : def->layers[l].states) {
+                const std::string place =
+                    a.controller + ": layers[" + std::to_string(l) + "].states." + s.name;
                 if (!s.motion.swing.empty() && !findChild(a.gameObject(), s.motion.swing))
-                    cc.fail("controller", a.controller + ": layers[" + std::to_string(l) + "].states." +
-                                              s.name + ".motion.swing: no child \"" + s.motion.swing +
+                    cc.fail("controller", place + ".motion.swing: no child \"" + s.motion.swing +
                                               "\" under " + a.gameObject().path());
+                // An event calls the operation on every component of this object that has it; naming
+                // one that none has is a misspelling, not a choice.
+                for (const auto& e : s.events)
+                    if (!hasOperation(a.gameObject(), e.call))
+                        cc.fail("controller", place + ".events[" + std::to_string(e.place) +
+                                                  "].call: no component of \"" + a.gameObject().path() +
+                                                  "\" has operation \"" + e.call + "\"");
+            }
         Def::rememberContentPath(a.controller, def);
         a.setController(def);
     });

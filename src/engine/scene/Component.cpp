@@ -1,5 +1,6 @@
 #include "engine/scene/Component.h"
 
+#include "engine/scene/Check.h"
 #include "engine/scene/Scene.h"
 
 namespace holdout {
@@ -34,9 +35,15 @@ double Component::time() const { return scene().clock().time; }
 
 void Component::invoke(std::string_view operation, float delay) {
     const Operation* op = type().operation(operation);
-    if (!op) return;
+    if (!HOLDOUT_CHECK(op, type().name + " has no operation \"" + std::string(operation) + "\" to invoke"))
+        return;
+    invokeOperation(op, delay);
+}
+
+void Component::invokeOperation(const Operation* op, float delay) {
+    if (!HOLDOUT_CHECK(op, type().name + ": invoke() names a member function not declared with t.op")) return;
     auto fn = op->call;
-    scene().scheduler().schedule(this, std::string(operation), time() + delay, [this, fn] { fn(*this); });
+    scene().scheduler().schedule(this, op->name, time() + delay, [this, fn] { fn(*this); });
 }
 
 bool Component::call(std::string_view operation) {
@@ -48,11 +55,30 @@ bool Component::call(std::string_view operation) {
 
 void Component::startRoutine(std::string_view routine) {
     const RoutineOp* r = type().routine(routine);
-    if (!r) return;
-    scene().scheduler().start(this, std::string(routine), r->make(*this), time());
+    if (!HOLDOUT_CHECK(r, type().name + " has no routine \"" + std::string(routine) + "\" to start")) return;
+    startRoutineOp(r);
 }
 
-void Component::stopRoutine(std::string_view routine) { scene().scheduler().stop(this, routine); }
+void Component::startRoutineOp(const RoutineOp* r) {
+    if (!HOLDOUT_CHECK(r,
+                       type().name + ": startRoutine() names a member function not declared with t.routine"))
+        return;
+    scene().scheduler().start(this, r->name, r->make(*this), time());
+}
+
+void Component::stopRoutine(std::string_view routine) {
+    const RoutineOp* r = type().routine(routine);
+    if (!HOLDOUT_CHECK(r, type().name + " has no routine \"" + std::string(routine) + "\" to stop")) return;
+    stopRoutineOp(r);
+}
+
+void Component::stopRoutineOp(const RoutineOp* r) {
+    if (!HOLDOUT_CHECK(r,
+                       type().name + ": stopRoutine() names a member function not declared with t.routine"))
+        return;
+    scene().scheduler().stop(this, r->name);
+}
+
 void Component::stopAllRoutines() { scene().scheduler().stopAll(this); }
 
 }  // namespace holdout

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/Check.h"
+
 namespace holdout {
 
 const char* fieldKindName(FieldKind k, bool list) {
@@ -52,7 +54,12 @@ TypeRegistry& TypeRegistry::instance() {
     return r;
 }
 
-void TypeRegistry::add(const ComponentType& t) { types_[t.name] = &t; }
+void TypeRegistry::add(const ComponentType& t) {
+    auto [it, fresh] = types_.try_emplace(t.name, &t);
+    // Content names a type by its name alone: a second type of that name would take the first one's
+    // place in every scene. Release keeps the first.
+    HOLDOUT_CHECK(fresh || it->second == &t, "two component types are named \"" + t.name + "\"");
+}
 
 const ComponentType* TypeRegistry::find(std::string_view name) const {
     auto it = types_.find(name);

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -95,14 +96,32 @@ struct Field {
     bool set(Component& c, const FieldValue& v, size_t i = 0) const { return access->set(c, i, v); }
 };
 
+// The member function an operation or routine was declared from, so that code can name it by its
+// member pointer (checked by the compiler) instead of by its string.
+struct MemberId {
+    const std::type_info* type = nullptr;
+    std::function<bool(const void*)> matches;
+
+    template <class M>
+    static MemberId of(M fn) {
+        return {&typeid(M), [fn](const void* p) { return *static_cast<const M*>(p) == fn; }};
+    }
+    template <class M>
+    bool is(const M& fn) const {
+        return type && *type == typeid(M) && matches(&fn);
+    }
+};
+
 struct Operation {
     std::string name;
     std::function<void(Component&)> call;
+    MemberId member;
 };
 
 struct RoutineOp {
     std::string name;
     std::function<Routine(Component&)> make;
+    MemberId member;
 };
 
 // Extra load-time checks of a component's content ("a list shorter than needed"). Called after
@@ -138,6 +157,19 @@ struct ComponentType {
     const Field* field(std::string_view n) const;
     const Operation* operation(std::string_view n) const;
     const RoutineOp* routine(std::string_view n) const;
+    // By the member function declared with t.op / t.routine; null when it was not declared.
+    template <class M>
+    const Operation* operationOf(const M& fn) const {
+        for (auto& o : operations)
+            if (o.member.is(fn)) return &o;
+        return nullptr;
+    }
+    template <class M>
+    const RoutineOp* routineOf(const M& fn) const {
+        for (auto& r : routines)
+            if (r.member.is(fn)) return &r;
+        return nullptr;
+    }
 };
 
 // Maps content names to component types. Filled by HOLDOUT_REGISTER before main() runs.
@@ -266,13 +298,20 @@ public:
     template <class P>
     TypeBuilder& needsInParent();
 
-    TypeBuilder& op(std::string name, void (T::*fn)()) {
-        t_.operations.push_back({std::move(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+    // C is T or a base of it: the class the member function is declared in, as `&T::fn` names it.
+    template <class C>
+    TypeBuilder& op(std::string name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>, "an operation is a member function of the component");
+        t_.operations.push_back(
+            {std::move(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }, MemberId::of(fn)});
         return *this;
     }
 
-    TypeBuilder& routine(std::string name, Routine (T::*fn)()) {
-        t_.routines.push_back({std::move(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+    template <class C>
+    TypeBuilder& routine(std::string name, Routine (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>, "a routine is a member function of the component");
+        t_.routines.push_back(
+            {std::move(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }, MemberId::of(fn)});
         return *this;
     }
 

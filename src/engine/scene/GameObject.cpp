@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Check.h"
 #include "engine/scene/ObjectPath.h"
 #include "engine/scene/Scene.h"
 
@@ -87,7 +88,11 @@ bool GameObject::isDescendantOf(const GameObject& other) const {
 }
 
 void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
-    if (parent == parent_ || parent == this || (parent && parent->isDescendantOf(*this))) return;
+    if (parent == parent_) return;
+    if (!HOLDOUT_CHECK(parent != this && !(parent && parent->isDescendantOf(*this)),
+                       "setParent would make \"" + path() + "\" its own ancestor (under \"" +
+                           (parent ? parent->path() : std::string()) + "\")"))
+        return;
     bool wasActive = activeInHierarchy();
     Vec3 wp = position();
     Quat wr = rotation();

@@ -134,7 +134,7 @@ void Player::endDay() {
         zombieWave->gameObject().setActive(true);
         zombieWave->text = "ZOMBIE WAVE " + std::to_string(levelLoader.day);
     }
-    invoke("offwaveTxt", kBannerSeconds);
+    invoke(&Player::offwaveTxt, kBannerSeconds);
     if (zombieManager) {
         zombieManager->player = this;
         zombieManager->check();

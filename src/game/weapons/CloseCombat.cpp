@@ -23,7 +23,7 @@ void CloseCombat::Awake() { animator = getComponentInParent<Animator>(); }
 void CloseCombat::Update() {
     if (zombie && zombie->dead) {
         zombie = nullptr;
-        invoke("checkzombie", kPutAwaySeconds);
+        invoke(&CloseCombat::checkzombie, kPutAwaySeconds);
     }
 }
 
