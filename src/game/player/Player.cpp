@@ -52,14 +52,12 @@ HOLDOUT_REGISTER(Player) {
     t.op("updateAmmo", &Player::updateAmmo);
     t.op("gunActive", &Player::gunActive);
     t.op("offwaveTxt", &Player::offwaveTxt);
+    t.required("ammos");
     t.check([](Player& p, ContentCheck& c) {
         if (p.ammos.size() < kAmmoLabels) c.fail("ammos", "needs 3 labels: pistol, assault rifle, shotgun");
-        for (size_t i = 0; i < p.ammos.size(); ++i) {
-            if (!p.ammos[i])
-                c.fail("ammos", "entry " + std::to_string(i) + " is null");
-            else if (!p.ammos[i]->gameObject().parent())
+        for (size_t i = 0; i < p.ammos.size(); ++i)
+            if (!p.ammos[i]->gameObject().parent())
                 c.fail("ammos", "label " + std::to_string(i) + " must sit under its gun's panel");
-        }
         if (p.dayCounter && !p.dayCounter->gameObject().parent())
             c.fail("dayCounter", "the day gauge must sit under its panel");
     });
@@ -174,12 +172,12 @@ void Player::setDayLabel(int32_t day) {
 }
 
 void Player::setAmmoLabel(int index, int32_t value) {
-    if (static_cast<size_t>(index) < ammos.size() && ammos[static_cast<size_t>(index)])
+    if (static_cast<size_t>(index) < ammos.size())
         ammos[static_cast<size_t>(index)]->text = std::to_string(value);
 }
 
 void Player::showPanelOf(int label) {
-    if (static_cast<size_t>(label) >= ammos.size() || !ammos[static_cast<size_t>(label)]) return;
+    if (static_cast<size_t>(label) >= ammos.size()) return;
     if (GameObject* panel = ammos[static_cast<size_t>(label)]->gameObject().parent()) panel->setActive(true);
 }
 

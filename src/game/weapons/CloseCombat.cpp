@@ -53,7 +53,7 @@ void CloseCombat::weightzero() {
 void CloseCombat::checkzombie() {
     if (zombie) return;
     if (GunHold* holder = getComponentInParent<GunHold>())
-        if (!holder->guns.empty() && holder->guns[0]) holder->guns[0]->setActive(false);
+        if (!holder->guns.empty()) holder->guns[0]->setActive(false);
     stance(false);
 }
 

@@ -46,6 +46,7 @@ HOLDOUT_REGISTER(GunHold) {
     t.op("startFT", &GunHold::startFT);
     t.op("checkzombie", &GunHold::checkzombie);
     t.routine("DoFlame", &GunHold::DoFlame);
+    t.required("guns");
     t.check([](GunHold& g, ContentCheck& c) {
         if (g.guns.empty()) {
             c.fail("guns", "needs at least the melee weapon at index 0");
@@ -53,10 +54,6 @@ HOLDOUT_REGISTER(GunHold) {
         }
         for (size_t i = 0; i < g.guns.size(); ++i) {
             const std::string at = "entry " + std::to_string(i);
-            if (!g.guns[i]) {
-                c.fail("guns", at + " is null");
-                continue;
-            }
             const Kind kind = kindOf(*g.guns[i]);
             if (kind == Kind::Melee) continue;
             if (kind == Kind::Flame) {
