@@ -53,31 +53,28 @@ bool Component::call(std::string_view operation) {
     return true;
 }
 
+const RoutineOp* Component::declared(const RoutineOp* r, const char* use) const {
+    HOLDOUT_CHECK(r, type().name + ": " + use + "() names a member function not declared with t.routine");
+    return r;
+}
+
+const RoutineOp* Component::named(std::string_view routine, const char* use) const {
+    const RoutineOp* r = type().routine(routine);
+    HOLDOUT_CHECK(r, type().name + " has no routine \"" + std::string(routine) + "\" to " + use);
+    return r;
+}
+
 void Component::startRoutine(std::string_view routine) {
-    const RoutineOp* r = type().routine(routine);
-    if (!HOLDOUT_CHECK(r, type().name + " has no routine \"" + std::string(routine) + "\" to start")) return;
-    startRoutineOp(r);
+    if (const RoutineOp* r = named(routine, "start")) startRoutineOp(*r);
 }
-
-void Component::startRoutineOp(const RoutineOp* r) {
-    if (!HOLDOUT_CHECK(r,
-                       type().name + ": startRoutine() names a member function not declared with t.routine"))
-        return;
-    scene().scheduler().start(this, r->name, r->make(*this), time());
-}
-
 void Component::stopRoutine(std::string_view routine) {
-    const RoutineOp* r = type().routine(routine);
-    if (!HOLDOUT_CHECK(r, type().name + " has no routine \"" + std::string(routine) + "\" to stop")) return;
-    stopRoutineOp(r);
+    if (const RoutineOp* r = named(routine, "stop")) stopRoutineOp(*r);
 }
 
-void Component::stopRoutineOp(const RoutineOp* r) {
-    if (!HOLDOUT_CHECK(r,
-                       type().name + ": stopRoutine() names a member function not declared with t.routine"))
-        return;
-    scene().scheduler().stop(this, r->name);
+void Component::startRoutineOp(const RoutineOp& r) {
+    scene().scheduler().start(this, r.name, r.make(*this), time());
 }
+void Component::stopRoutineOp(const RoutineOp& r) { scene().scheduler().stop(this, r.name); }
 
 void Component::stopAllRoutines() { scene().scheduler().stopAll(this); }
 

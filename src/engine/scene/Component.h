@@ -77,12 +77,12 @@ public:
     // Starts the routine; it runs at once up to its first wait.
     template <class C>
     void startRoutine(Routine (C::*fn)()) {
-        startRoutineOp(type().routineOf(fn));
+        if (const RoutineOp* r = declared(type().routineOf(fn), "startRoutine")) startRoutineOp(*r);
     }
     void startRoutine(std::string_view routine);
     template <class C>
     void stopRoutine(Routine (C::*fn)()) {
-        stopRoutineOp(type().routineOf(fn));
+        if (const RoutineOp* r = declared(type().routineOf(fn), "stopRoutine")) stopRoutineOp(*r);
     }
     void stopRoutine(std::string_view routine);
     void stopAllRoutines();
@@ -98,8 +98,11 @@ public:
 private:
     friend class GameObject;
     void invokeOperation(const Operation* op, float delay);
-    void startRoutineOp(const RoutineOp* r);
-    void stopRoutineOp(const RoutineOp* r);
+    // The routine asked for, or null after a failed check naming the call (`use`).
+    const RoutineOp* declared(const RoutineOp* r, const char* use) const;
+    const RoutineOp* named(std::string_view routine, const char* use) const;
+    void startRoutineOp(const RoutineOp& r);
+    void stopRoutineOp(const RoutineOp& r);
 
     friend class Scene;
 
