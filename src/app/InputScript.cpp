@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/JsonFile.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -83,6 +84,8 @@ bool InputScript::parse(std::string_view text, const std::string& name, InputScr
             e.kind = InputEvent::Kind::Click;
             if (w.size() != 3) return fail("expected \"TIME click OBJECT/PATH\"");
             e.path = std::string(w[2]);
+            if (auto p = ObjectPath::parse(e.path); !p || p->relative())
+                return fail("\"" + e.path + "\" is not a path from the scene's roots");
         } else {
             return fail("unknown event \"" + std::string(kind) + "\" (down, move, up, tap or click)");
         }

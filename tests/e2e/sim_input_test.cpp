@@ -44,6 +44,8 @@ TEST(InputScriptParse, FaultsNameTheLine) {
         {"0.5 tap 1 2 3", "walk.txt:1: expected \"TIME tap X Y\""},
         {"0.5 up now", "walk.txt:1: expected \"TIME up\""},
         {"0.5 click", "walk.txt:1: expected \"TIME click OBJECT/PATH\""},
+        {"0.5 click Canvas//Btn", "walk.txt:1: \"Canvas//Btn\" is not a path from the scene's roots"},
+        {"0.5 click ./Btn", "walk.txt:1: \"./Btn\" is not a path from the scene's roots"},
         {"1 up\n0.5 up", "walk.txt:2: time 0.5 is before the line above"},
     };
     for (const auto& c : cases) {

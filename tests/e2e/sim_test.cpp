@@ -74,6 +74,14 @@ const BadContent kBadContent[] = {
     {"nav_fine_grid.json",
      "objects[0].components[0] (NavMeshSurface).cellSize: 0.01 m makes a grid of 510 million cells over the "
      "marked ground, more than 16.8 million: use a larger one"},
+    // Operations named by content: a misspelt one would make a button or an animation event do nothing.
+    {"unknown_button_operation.json",
+     "objects[0].children[1].components[0] (Button).operation: no component of 'Canvas/Target' has operation "
+     "'strat'"},
+    {"unknown_event_operation.json",
+     "objects[0].components[0] (Animator).controller: anim/unknown_event.json: "
+     "layers[0].states.idle.events[1].call: "
+     "no component of \"Box\" has operation \"tock\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SimBadContent, ::testing::ValuesIn(kBadContent), [](const auto& info) {

@@ -78,6 +78,26 @@ HOLDOUT_REGISTER(NeedyProbe) {
     t.needs<ContentProbe>();
 }
 
+// A component whose Component base is not at offset 0: references to it must be stored and read
+// through its own type.
+struct Tally {
+    virtual ~Tally() = default;
+    int64_t counted = 0;
+};
+
+class OffsetProbe : public Tally, public Component {
+    HOLDOUT_COMPONENT(OffsetProbe)
+public:
+    OffsetProbe* peer = nullptr;
+    std::vector<OffsetProbe*> peers;
+};
+
+HOLDOUT_REGISTER(OffsetProbe) {
+    t.field("peer", &OffsetProbe::peer);
+    t.field("peers", &OffsetProbe::peers);
+    t.required("peer");
+}
+
 namespace {
 
 const std::filesystem::path kFixtures = HOLDOUT_FIXTURES_DIR "/content";
@@ -259,6 +279,37 @@ TEST(ContentSession, RequiredReferencesAndPartners_AreRefusedWhenMissing) {
         else
             EXPECT_EQ(error, file + c.error);
     }
+}
+
+TEST(ContentSession, ReferencesToAComponentWithAnotherFirstBase_LoadAndDumpAsTheirObjects) {
+    auto dir = scratchDir("holdout_content_offset");
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "scene.json").string();
+    std::ofstream(file) << R"({"objects": [
+        {"name": "A", "components": [{"type": "OffsetProbe", "peer": "B", "peers": ["B", null, "A"]}]},
+        {"name": "B", "components": [{"type": "OffsetProbe", "peer": "A"}]}]})";
+    test::SimFixture fx;
+    std::string error;
+    auto s = loadSceneFile(fx.runtime, 0, file, LoadOptions{defaultContentDir()}, &error);
+    ASSERT_TRUE(s) << error;
+    auto* a = s->find("A")->getComponent<OffsetProbe>();
+    auto* b = s->find("B")->getComponent<OffsetProbe>();
+    ASSERT_NE(static_cast<void*>(a), static_cast<void*>(static_cast<Component*>(a)));  // the case at hand
+    EXPECT_EQ(a->peer, b);
+    EXPECT_EQ(b->peer, a);
+    EXPECT_EQ(a->peers, (std::vector<OffsetProbe*>{b, nullptr, a}));
+    EXPECT_EQ(&a->peer->gameObject(), s->find("B"));
+    auto dump = nlohmann::json::parse(dumpState(*s, fx.store, 0, 0));
+    auto components = dump["objects"][0]["components"]["OffsetProbe"];
+    EXPECT_EQ(components["peer"], "B");
+    EXPECT_EQ(components["peers"], nlohmann::json::parse(R"(["B", null, "A"])"));
+
+    // The required check reads the reference through its own type too.
+    std::ofstream(file) << R"({"objects": [{"name": "A", "components": [{"type": "OffsetProbe"}]}]})";
+    EXPECT_FALSE(loadSceneFile(fx.runtime, 0, file, LoadOptions{defaultContentDir()}, &error));
+    EXPECT_EQ(error, file +
+                         ": objects[0].components[0] (OffsetProbe).peer: is required: name an object with a "
+                         "OffsetProbe");
 }
 
 TEST(ContentSession, ReloadByBuildIndex_BuildsTheSceneAgainAndSurvivesAFileGoneBad) {

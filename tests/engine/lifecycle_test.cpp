@@ -29,6 +29,8 @@ public:
     void FixedUpdate() override { note("FixedUpdate"); }
 
     void later() { note("later"); }
+    void undeclared() { note("undeclared"); }  // not in the type's table
+    Routine undeclaredRoutine() { co_return; }
     void hideSelf() {
         gameObject().setActive(false);
         note("afterHide");
@@ -165,8 +167,8 @@ TEST_F(LifecycleTest, DelayedCallsSurviveDeactivationAndRunOnceEach) {
     auto& r = recorder(o, "o");
     f.begin();
     f.step();
-    r.invoke("later", 0.5f);
-    r.invoke("later", 0.5f);  // a second call does not cancel the first
+    r.invoke(&Recorder::later, 0.5f);
+    r.invoke("later", 0.5f);  // a second call does not cancel the first, by member or by name
     o.setActive(false);
     f.simulate(1.0);
     EXPECT_EQ(countOf(log, "o:later"), 2);
@@ -202,11 +204,61 @@ TEST_F(LifecycleTest, RoutinesEndWithDeactivationAndStopByName) {
     f.simulate(0.5);
     EXPECT_EQ(countOf(log, "o:tick"), ticks) << "deactivation ends the routine";
 
-    r.startRoutine("counter");
-    r.stopRoutine("counter");
+    r.startRoutine(&Recorder::counter);
+    r.stopRoutine("counter");  // the member and its name are one routine
     auto before = countOf(log, "o:tick");
     f.simulate(0.5);
     EXPECT_EQ(countOf(log, "o:tick"), before);
+}
+
+// Misuse by code is a checked failure: builds with assertions abort with the message (so the test
+// build meets it where it happens), Release builds report it and skip what was asked.
+TEST(CheckedMisuse, NamesThatNameNothingParentCyclesAndTwinTypesAreLoud) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        void (*misuse)(SimFixture&, Recorder&);
+        const char* message;  // a regular expression
+    } cases[] = {
+        {"invoke by name", [](SimFixture&, Recorder& r) { r.invoke("ltaer", 1); },
+         "Recorder has no operation \"ltaer\" to invoke"},
+        {"invoke by member", [](SimFixture&, Recorder& r) { r.invoke(&Recorder::undeclared, 1); },
+         "Recorder: invoke.. names a member function not declared with t.op"},
+        {"start by name", [](SimFixture&, Recorder& r) { r.startRoutine("countr"); },
+         "Recorder has no routine \"countr\" to start"},
+        {"start by member", [](SimFixture&, Recorder& r) { r.startRoutine(&Recorder::undeclaredRoutine); },
+         "Recorder: startRoutine.. names a member function not declared with t.routine"},
+        {"stop by name", [](SimFixture&, Recorder& r) { r.stopRoutine("countr"); },
+         "Recorder has no routine \"countr\" to stop"},
+        {"parent under its child",
+         [](SimFixture& f, Recorder& r) {
+             r.gameObject().setParent(&f.object("Child", &f.object("Mid", &r.gameObject())));
+         },
+         "setParent would make \"O\" its own ancestor \\(under \"O/Mid/Child\"\\)"},
+        {"parent under itself", [](SimFixture&, Recorder& r) { r.gameObject().setParent(&r.gameObject()); },
+         "setParent would make \"O\" its own ancestor"},
+        {"twin type",
+         [](SimFixture&, Recorder&) {
+             ComponentType twin;
+             twin.name = "Recorder";
+             TypeRegistry::instance().add(twin);
+         },
+         "two component types are named \"Recorder\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimFixture f;
+        Log log;
+        auto& r = f.object("O").addComponent<Recorder>();
+        r.log = &log;
+        f.begin();
+        EXPECT_DEBUG_DEATH(c.misuse(f, r), c.message);
+        // Where it goes on (Release), nothing of the misuse happened.
+        f.simulate(2.0);
+        EXPECT_EQ(countOf(log, "o:undeclared") + countOf(log, "r:undeclared"), 0);
+        EXPECT_EQ(r.gameObject().parent(), nullptr);
+        EXPECT_EQ(TypeRegistry::instance().find("Recorder"), &Recorder::staticType());
+    }
 }
 
 TEST_F(LifecycleTest, OperationThatHidesItsOwnObjectRunsToItsEnd) {

@@ -19,6 +19,11 @@ public:
     std::vector<std::string>* log = nullptr;
     int loadIndex = -1;
     int updates = 0;
+    // Probes alive in any scene: a replaced scene's probes are destroyed with it.
+    static inline int alive = 0;
+
+    SceneLoadProbe() { ++alive; }
+    ~SceneLoadProbe() override { --alive; }
 
     void Awake() override { note("Awake"); }
     void Start() override { note("Start"); }
@@ -71,6 +76,7 @@ TEST(SceneLoad, ReplacesTheWholeSceneAtTheEndOfTheFrame) {
     asker.invoke("later", 0);
     t.f.begin();
     asker.loadIndex = 2;
+    EXPECT_EQ(SceneLoadProbe::alive, 2);
 
     t.log.clear();
     t.f.step();
@@ -79,7 +85,9 @@ TEST(SceneLoad, ReplacesTheWholeSceneAtTheEndOfTheFrame) {
                          "Asker:later@0",   // the old scene's due calls still run in its last frame
                          "Level2:Awake@2",  // then the new scene is built and begun
                      }));
-    // The new scene may sit at the old one's address, so it is told by its content.
+    // A new scene, not the old one changed: built once, and the old one's components are gone.
+    EXPECT_EQ(t.f.reloads, 1);
+    EXPECT_EQ(SceneLoadProbe::alive, 1);
     EXPECT_EQ(t.f.scene().buildIndex(), 2);
     EXPECT_EQ(t.f.lastLoadIndex, 2);
     EXPECT_EQ(t.f.scene().find("Asker"), nullptr);

@@ -68,11 +68,16 @@ std::vector<std::string> checkOf(T& c) {
     return log.failures;
 }
 
-template <class V, class T>
-V& fieldOf(T& c, const char* name) {
+// Through the field table, as content would set them.
+void setField(Component& c, const char* name, float v) {
+    const Field* f = c.type().field(name);
+    ASSERT_NE(f, nullptr) << name;
+    f->set(c, v);
+}
+float fieldOf(const Component& c, const char* name) {
     const Field* f = c.type().field(name);
     EXPECT_NE(f, nullptr) << name;
-    return f->ref<V>(c);
+    return f ? std::get<float>(f->get(c)) : 0;
 }
 
 // A screen canvas with one element laid out in reference pixels.
@@ -250,18 +255,18 @@ TEST(UiFill, ContentValuesAreClampedWhenLoaded) {
     SimFixture f;
     auto& im = f.object("Fill").addComponent<Image>();
     auto& sl = f.object("Bar").addComponent<Slider>();
-    fieldOf<float>(im, "fillAmount") = 2.5f;
-    fieldOf<float>(sl, "minValue") = 0;
-    fieldOf<float>(sl, "maxValue") = 20;
-    fieldOf<float>(sl, "value") = -4;
+    setField(im, "fillAmount", 2.5f);
+    setField(sl, "minValue", 0);
+    setField(sl, "maxValue", 20);
+    setField(sl, "value", -4);
     f.begin();
     EXPECT_FLOAT_EQ(im.fillAmount(), 1.0f);
     EXPECT_FLOAT_EQ(sl.value(), 0.0f);
     // The same fields read the state back (the dump).
     im.setFillAmount(0.25f);
     sl.setValue(15);
-    EXPECT_FLOAT_EQ(fieldOf<float>(im, "fillAmount"), 0.25f);
-    EXPECT_FLOAT_EQ(fieldOf<float>(sl, "value"), 15.0f);
+    EXPECT_FLOAT_EQ(fieldOf(im, "fillAmount"), 0.25f);
+    EXPECT_FLOAT_EQ(fieldOf(sl, "value"), 15.0f);
 }
 
 TEST(UiSlider, ClampsToItsRange) {

@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimationService.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/scene/ObjectPath.h"
 
 namespace holdout {
 
@@ -38,22 +39,17 @@ namespace {
 constexpr float kTwoPi = 6.283185307179586f;
 const std::string kNoState;
 
-// A descendant by a path of plain child names ("Arm", "Body/Arm").
+// A descendant by a path relative to the animated object ("Arm", "Body/Arm").
 const GameObject* findChild(const GameObject& root, std::string_view path) {
-    const GameObject* cur = &root;
-    while (cur && !path.empty()) {
-        auto slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        const GameObject* found = nullptr;
-        for (const GameObject* ch : cur->children())
-            if (ch->name() == part) {
-                found = ch;
-                break;
-            }
-        cur = found;
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    }
-    return cur == &root ? nullptr : cur;
+    auto p = ObjectPath::parse(path);
+    const GameObject* found = p ? p->walk(root) : nullptr;
+    return found == &root ? nullptr : found;
+}
+
+bool hasOperation(const GameObject& o, std::string_view name) {
+    for (const auto& c : o.components())
+        if (c->type().operation(name)) return true;
+    return false;
 }
 
 // Normalised time for drawing: wraps for a looping state, holds at 1 for one that has ended.
@@ -109,11 +105,20 @@ HOLDOUT_REGISTER(Animator) {
             return;
         }
         for (size_t l = 0; l < def->layers.size(); ++l)
-            for (const auto& s : def->layers[l].states)
+            for (const auto& s : def->layers[l].states) {
+                const std::string place =
+                    a.controller + ": layers[" + std::to_string(l) + "].states." + s.name;
                 if (!s.motion.swing.empty() && !findChild(a.gameObject(), s.motion.swing))
-                    cc.fail("controller", a.controller + ": layers[" + std::to_string(l) + "].states." +
-                                              s.name + ".motion.swing: no child \"" + s.motion.swing +
+                    cc.fail("controller", place + ".motion.swing: no child \"" + s.motion.swing +
                                               "\" under " + a.gameObject().path());
+                // An event calls the operation on every component of this object that has it; naming
+                // one that none has is a misspelling, not a choice.
+                for (const auto& e : s.events)
+                    if (!hasOperation(a.gameObject(), e.call))
+                        cc.fail("controller", place + ".events[" + std::to_string(e.place) +
+                                                  "].call: no component of \"" + a.gameObject().path() +
+                                                  "\" has operation \"" + e.call + "\"");
+            }
         Def::rememberContentPath(a.controller, def);
         a.setController(def);
     });

@@ -148,7 +148,7 @@ AnimatorController::State parseState(const std::string& name, const Json& j, con
             if (!evs[i].contains("time") || !evs[i].contains("call"))
                 fault(p, "an event needs \"time\" and \"call\"");
             AnimatorController::Event e{number(evs[i]["time"], at(p, "time")),
-                                        text(evs[i]["call"], at(p, "call"))};
+                                        text(evs[i]["call"], at(p, "call")), i};
             if (e.time < 0 || e.time > s.duration)
                 fault(at(p, "time"), "expected a time from 0 to the state's duration");
             if (e.call.empty()) fault(at(p, "call"), "expected an operation name");

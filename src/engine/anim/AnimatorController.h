@@ -43,6 +43,7 @@ struct AnimatorController {
     struct Event {
         float time = 0;  // seconds into a pass of the state
         std::string call;
+        size_t place = 0;  // its index in the file's "events", for messages
     };
     struct State {
         std::string name;

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <variant>
 
 #include "engine/prefs/Store.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Scene.h"
 
 namespace holdout {
@@ -60,15 +62,6 @@ public:
         auto it = paths.find(o);
         str(it != paths.end() ? it->second : o->path());
     }
-    template <class T, class F>
-    void list(const std::vector<T>& items, F each) {
-        out += '[';
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (i) out += ", ";
-            each(items[i]);
-        }
-        out += ']';
-    }
 };
 
 // Paths of every object, made in one walk (GameObject::path() scans the siblings at every step).
@@ -77,7 +70,7 @@ void collect(const std::vector<GameObject*>& siblings, const std::string& prefix
     std::map<std::string, int, std::less<>> seen;
     for (GameObject* o : siblings) {
         int index = seen[o->name()]++;
-        std::string own = index == 0 ? o->name() : o->name() + "[" + std::to_string(index) + "]";
+        std::string own = ObjectPath::Step::format(o->name(), index);
         std::string p = prefix.empty() ? own : prefix + "/" + own;
         order.push_back(o);
         paths[o] = p;
@@ -85,57 +78,42 @@ void collect(const std::vector<GameObject*>& siblings, const std::string& prefix
     }
 }
 
-void field(Writer& w, const Field& f, Component& c, const std::map<const GameObject*, std::string>& paths) {
-    switch (f.kind) {
-        case FieldKind::Bool:
-            w.boolean(f.ref<bool>(c));
-            break;
-        case FieldKind::Int:
-            w.integer(f.ref<int32_t>(c));
-            break;
-        case FieldKind::Float:
-            w.num(f.ref<float>(c));
-            break;
-        case FieldKind::String:
-            w.str(f.ref<std::string>(c));
-            break;
-        case FieldKind::Vec3:
-            w.vec(f.ref<Vec3>(c));
-            break;
-        case FieldKind::Quat:
-            w.quat(f.ref<Quat>(c));
-            break;
-        case FieldKind::Color:
-            w.color(f.ref<Color>(c));
-            break;
-        case FieldKind::Object:
-            w.path(f.ref<GameObject*>(c), paths);
-            break;
-        case FieldKind::Component: {
-            Component* r = f.ref<Component*>(c);
-            w.path(r ? &r->gameObject() : nullptr, paths);
-            break;
-        }
-        case FieldKind::ObjectList:
-            w.list(f.ref<std::vector<GameObject*>>(c), [&](GameObject* o) { w.path(o, paths); });
-            break;
-        case FieldKind::ComponentList:
-            w.list(f.ref<std::vector<Component*>>(c),
-                   [&](Component* r) { w.path(r ? &r->gameObject() : nullptr, paths); });
-            break;
-        case FieldKind::FloatList:
-            w.list(f.ref<std::vector<float>>(c), [&](float v) { w.num(v); });
-            break;
-        case FieldKind::IntList:
-            w.list(f.ref<std::vector<int32_t>>(c), [&](int32_t v) { w.integer(v); });
-            break;
-        case FieldKind::StringList:
-            w.list(f.ref<std::vector<std::string>>(c), [&](const std::string& v) { w.str(v); });
-            break;
-        case FieldKind::Vec3List:
-            w.list(f.ref<std::vector<Vec3>>(c), [&](const Vec3& v) { w.vec(v); });
-            break;
+void value(Writer& w, const FieldValue& v, const std::map<const GameObject*, std::string>& paths) {
+    std::visit(
+        [&](const auto& x) {
+            using V = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<V, bool>)
+                w.boolean(x);
+            else if constexpr (std::is_same_v<V, int32_t>)
+                w.integer(x);
+            else if constexpr (std::is_same_v<V, float>)
+                w.num(x);
+            else if constexpr (std::is_same_v<V, std::string>)
+                w.str(x);
+            else if constexpr (std::is_same_v<V, Vec3>)
+                w.vec(x);
+            else if constexpr (std::is_same_v<V, Quat>)
+                w.quat(x);
+            else if constexpr (std::is_same_v<V, Color>)
+                w.color(x);
+            else
+                w.path(x, paths);
+        },
+        v);
+}
+
+void field(Writer& w, const Field& f, const Component& c,
+           const std::map<const GameObject*, std::string>& paths) {
+    if (!f.list) {
+        value(w, f.get(c), paths);
+        return;
     }
+    w.out += '[';
+    for (size_t i = 0; i < f.size(c); ++i) {
+        if (i) w.out += ", ";
+        value(w, f.get(c, i), paths);
+    }
+    w.out += ']';
 }
 
 }  // namespace
@@ -196,7 +174,7 @@ std::string dumpState(const Scene& scene, const Store& store, double time, int64
             Component& c = *o.components()[ci];
             int index = seen[c.type().name]++;
             if (ci) w.out += ", ";
-            w.key(index == 0 ? c.type().name : c.type().name + "[" + std::to_string(index) + "]");
+            w.key(ObjectPath::Step::format(c.type().name, index));
             w.out += '{';
             // The enabled flag first; a type with a field of that name dumps its field instead.
             const auto& fields = c.type().fields;

@@ -1,7 +1,6 @@
 #include "engine/content/Loader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -10,6 +9,7 @@
 
 #include "engine/content/JsonFile.h"
 #include "engine/content/NavSceneGeometry.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 
@@ -117,42 +117,6 @@ void onlyKeys(const json& obj, const Where& w, std::initializer_list<std::string
         for (auto key : keys) known = known || key == k;
         if (!known) refuse(w / k, "unknown key \"" + k + "\"");
     }
-}
-
-// One step of a path among siblings: "name" or "name[2]" (the third of that name).
-GameObject* childNamed(const std::vector<GameObject*>& list, std::string_view part) {
-    std::string_view name = part;
-    int index = 0;
-    if (part.size() >= 3 && part.back() == ']') {
-        auto open = part.rfind('[');
-        auto digits = part.substr(open + 1, part.size() - open - 2);
-        auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-        if (open != std::string_view::npos && ec == std::errc() && p == digits.data() + digits.size())
-            name = part.substr(0, open);
-        else
-            index = 0;
-    }
-    int seen = 0;
-    for (GameObject* o : list)
-        if (o->name() == name && seen++ == index) return o;
-    if (name != part)
-        for (GameObject* o : list)
-            if (o->name() == part) return o;
-    return nullptr;
-}
-
-// Walks a path from `from` ("Body/Arm"); null when a step is missing.
-GameObject* descend(GameObject* from, std::string_view path) {
-    while (from && !path.empty()) {
-        auto slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        if (part == "..")
-            from = from->parent();
-        else if (part != ".")
-            from = childNamed(from->children(), part);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    }
-    return from;
 }
 
 struct PendingRef {
@@ -343,7 +307,11 @@ private:
             if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size())
                 refuse(kw, "expected a key \"[Child/Path/]Component.field\"");
             std::string typeName = rest.substr(0, dot), fieldName = rest.substr(dot + 1);
-            GameObject* target = childPath.empty() ? &instance : descend(&instance, childPath);
+            GameObject* target = &instance;
+            if (!childPath.empty()) {
+                auto p = ObjectPath::parse(childPath);
+                target = p ? p->walk(instance) : nullptr;
+            }
             if (!target) refuse(kw, "the prefab has no child \"" + childPath + "\"");
             Component* c = nthComponent(*target, typeName);
             if (!c) refuse(kw, "\"" + target->path() + "\" carries no " + typeName);
@@ -351,17 +319,14 @@ private:
         }
     }
 
-    // "Name" is the first component of that class, "Name[1]" the second.
+    // "Name" is the first component of that class, "Name[1]" the second: a path step among the
+    // object's components.
     static Component* nthComponent(const GameObject& o, const std::string& typeName) {
-        std::string name = typeName;
-        int index = 0;
-        auto open = typeName.find('[');
-        if (open != std::string::npos && typeName.back() == ']') {
-            name = typeName.substr(0, open);
-            index = std::atoi(typeName.c_str() + open + 1);
-        }
+        auto step = ObjectPath::Step::parse(typeName);
+        if (!step || step->kind != ObjectPath::Step::Kind::Name) return nullptr;
+        int index = step->index;
         for (auto& c : o.components())
-            if (c->type().name == name && index-- == 0) return c.get();
+            if (c->type().name == step->name && index-- == 0) return c.get();
         return nullptr;
     }
 
@@ -391,121 +356,71 @@ private:
         setField(c, *f, v, w);
     }
 
-    void setField(Component& c, const Field& f, const json& v, const Where& w) {
-        switch (f.kind) {
+    // One value of a field's kind. A reference is only checked for its form here: objects are looked
+    // up once every object exists.
+    static FieldValue value(FieldKind kind, const json& v, const Where& w) {
+        switch (kind) {
             case FieldKind::Bool:
-                f.ref<bool>(c) = boolean(v, w);
-                return;
+                return boolean(v, w);
             case FieldKind::Int:
-                f.ref<int32_t>(c) = integer(v, w);
-                return;
+                return integer(v, w);
             case FieldKind::Float:
-                f.ref<float>(c) = number(v, w);
-                return;
+                return number(v, w);
             case FieldKind::String:
-                f.ref<std::string>(c) = text(v, w);
-                return;
+                return text(v, w);
             case FieldKind::Vec3:
-                f.ref<Vec3>(c) = vector3(v, w);
-                return;
+                return vector3(v, w);
             case FieldKind::Quat:
-                f.ref<Quat>(c) = Quat::euler(vector3(v, w, "a rotation [x, y, z] in degrees"));
-                return;
+                return Quat::euler(vector3(v, w, fieldKindName(kind)));
             case FieldKind::Color:
-                f.ref<Color>(c) = colour(v, w);
-                return;
-            case FieldKind::FloatList: {
-                auto& out = f.ref<std::vector<float>>(c);
-                out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of numbers").size(); ++i)
-                    out.push_back(number(v[i], w.at(i)));
-                return;
-            }
-            case FieldKind::IntList: {
-                auto& out = f.ref<std::vector<int32_t>>(c);
-                out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of integers").size(); ++i)
-                    out.push_back(integer(v[i], w.at(i)));
-                return;
-            }
-            case FieldKind::StringList: {
-                auto& out = f.ref<std::vector<std::string>>(c);
-                out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of strings").size(); ++i)
-                    out.push_back(text(v[i], w.at(i)));
-                return;
-            }
-            case FieldKind::Vec3List: {
-                auto& out = f.ref<std::vector<Vec3>>(c);
-                out.clear();
-                for (size_t i = 0; i < array(v, w, "a list of vectors").size(); ++i)
-                    out.push_back(vector3(v[i], w.at(i)));
-                return;
-            }
+                return colour(v, w);
             case FieldKind::Object:
             case FieldKind::Component:
-                if (!v.is_null() && !v.is_string()) expected(w, "an object path or null", v);
-                break;
-            case FieldKind::ObjectList:
-            case FieldKind::ComponentList:
-                array(v, w, "a list of object paths");
-                for (size_t i = 0; i < v.size(); ++i)
-                    if (!v[i].is_null() && !v[i].is_string())
-                        expected(w.at(i), "an object path or null", v[i]);
+                if (!v.is_null() && !v.is_string()) expected(w, fieldKindName(kind), v);
                 break;
         }
-        // References wait until every object exists; a later setting of the same field replaces this one.
-        auto [it, fresh] = refIndex_.try_emplace({&c, &f}, refs_.size());
-        if (fresh)
-            refs_.push_back({&c, &f, v, w});
+        return static_cast<GameObject*>(nullptr);
+    }
+
+    void setField(Component& c, const Field& f, const json& v, const Where& w) {
+        std::vector<FieldValue> values;
+        if (f.list)
+            for (size_t i = 0; i < array(v, w, fieldKindName(f.kind, true)).size(); ++i)
+                values.push_back(value(f.kind, v[i], w.at(i)));
         else
-            refs_[it->second] = {&c, &f, v, w};
+            values.push_back(value(f.kind, v, w));
+        if (f.isReference()) {
+            // References wait until every object exists; a later setting of the same field replaces this one.
+            auto [it, fresh] = refIndex_.try_emplace({&c, &f}, refs_.size());
+            if (fresh)
+                refs_.push_back({&c, &f, v, w});
+            else
+                refs_[it->second] = {&c, &f, v, w};
+            return;
+        }
+        if (f.list) f.access->resize(c, values.size());
+        for (size_t i = 0; i < values.size(); ++i) f.set(c, values[i], i);
     }
 
     GameObject* object(const json& v, Component& c, const Where& w) {
         if (v.is_null()) return nullptr;
-        const std::string path = v.get<std::string>();
-        GameObject* o = path.starts_with(".") ? descend(&c.gameObject(), path) : scene_->find(path);
-        if (!o) refuse(w, "no object at \"" + path + "\"");
+        const std::string text = v.get<std::string>();
+        auto path = ObjectPath::parse(text);
+        if (!path) refuse(w, "\"" + text + "\" is not an object path (an empty name between slashes?)");
+        GameObject* o = path->find(*scene_, &c.gameObject());
+        if (!o) refuse(w, "no object at \"" + text + "\"");
         return o;
-    }
-
-    Component* component(const json& v, Component& c, const Field& f, const Where& w) {
-        GameObject* o = object(v, c, w);
-        if (!o) return nullptr;
-        Component* found = f.findOn(*o);
-        if (!found) refuse(w, "\"" + v.get<std::string>() + "\" carries no " + f.refTypeName());
-        return found;
     }
 
     void resolve(const PendingRef& r) {
         Component& c = *r.component;
         const Field& f = *r.field;
-        switch (f.kind) {
-            case FieldKind::Object:
-                f.ref<GameObject*>(c) = object(r.value, c, r.where);
-                break;
-            case FieldKind::Component:
-                f.ref<Component*>(c) = component(r.value, c, f, r.where);
-                break;
-            case FieldKind::ObjectList: {
-                auto& out = f.ref<std::vector<GameObject*>>(c);
-                out.clear();
-                for (size_t i = 0; i < r.value.size(); ++i)
-                    out.push_back(object(r.value[i], c, r.where.at(i)));
-                break;
-            }
-            case FieldKind::ComponentList: {
-                // Component classes derive from Component alone, so a T* has the address of its Component*
-                // and a std::vector<T*> is filled as a std::vector<Component*>.
-                auto& out = f.ref<std::vector<Component*>>(c);
-                out.clear();
-                for (size_t i = 0; i < r.value.size(); ++i)
-                    out.push_back(component(r.value[i], c, f, r.where.at(i)));
-                break;
-            }
-            default:
-                break;
+        if (f.list) f.access->resize(c, r.value.size());
+        for (size_t i = 0; i < f.size(c); ++i) {
+            const json& v = f.list ? r.value[i] : r.value;
+            const Where w = f.list ? r.where.at(i) : r.where;
+            if (!f.set(c, object(v, c, w), i))
+                refuse(w, "\"" + v.get<std::string>() + "\" carries no " + f.refTypeName());
         }
     }
 
@@ -524,30 +439,12 @@ private:
         for (const Field& f : t.fields) {
             if (!f.required) continue;
             const Where fw = where / f.name;
-            switch (f.kind) {
-                case FieldKind::Object:
-                    if (!f.ref<GameObject*>(c)) refuse(fw, "is required: name an object");
-                    break;
-                case FieldKind::Component:
-                    if (!f.ref<Component*>(c))
-                        refuse(fw, "is required: name an object with a " + f.refTypeName());
-                    break;
-                case FieldKind::ObjectList: {
-                    const auto& list = f.ref<std::vector<GameObject*>>(c);
-                    for (size_t i = 0; i < list.size(); ++i)
-                        if (!list[i]) refuse(fw.at(i), "is required: name an object");
-                    break;
-                }
-                case FieldKind::ComponentList: {
-                    const auto& list = f.ref<std::vector<Component*>>(c);
-                    for (size_t i = 0; i < list.size(); ++i)
-                        if (!list[i])
-                            refuse(fw.at(i), "is required: name an object with a " + f.refTypeName());
-                    break;
-                }
-                default:
-                    break;
-            }
+            for (size_t i = 0; i < f.size(c); ++i)
+                if (!std::get<GameObject*>(f.get(c, i)))
+                    refuse(f.list ? fw.at(i) : fw,
+                           f.kind == FieldKind::Component
+                               ? "is required: name an object with a " + f.refTypeName()
+                               : std::string("is required: name an object"));
         }
         for (const Partner& p : t.partners)
             if (!p.present(c.gameObject()))

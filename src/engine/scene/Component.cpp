@@ -1,5 +1,6 @@
 #include "engine/scene/Component.h"
 
+#include "engine/scene/Check.h"
 #include "engine/scene/Scene.h"
 
 namespace holdout {
@@ -34,9 +35,15 @@ double Component::time() const { return scene().clock().time; }
 
 void Component::invoke(std::string_view operation, float delay) {
     const Operation* op = type().operation(operation);
-    if (!op) return;
+    if (!HOLDOUT_CHECK(op, type().name + " has no operation \"" + std::string(operation) + "\" to invoke"))
+        return;
+    invokeOperation(op, delay);
+}
+
+void Component::invokeOperation(const Operation* op, float delay) {
+    if (!HOLDOUT_CHECK(op, type().name + ": invoke() names a member function not declared with t.op")) return;
     auto fn = op->call;
-    scene().scheduler().schedule(this, std::string(operation), time() + delay, [this, fn] { fn(*this); });
+    scene().scheduler().schedule(this, op->name, time() + delay, [this, fn] { fn(*this); });
 }
 
 bool Component::call(std::string_view operation) {
@@ -46,13 +53,29 @@ bool Component::call(std::string_view operation) {
     return true;
 }
 
-void Component::startRoutine(std::string_view routine) {
-    const RoutineOp* r = type().routine(routine);
-    if (!r) return;
-    scene().scheduler().start(this, std::string(routine), r->make(*this), time());
+const RoutineOp* Component::declared(const RoutineOp* r, const char* use) const {
+    HOLDOUT_CHECK(r, type().name + ": " + use + "() names a member function not declared with t.routine");
+    return r;
 }
 
-void Component::stopRoutine(std::string_view routine) { scene().scheduler().stop(this, routine); }
+const RoutineOp* Component::named(std::string_view routine, const char* use) const {
+    const RoutineOp* r = type().routine(routine);
+    HOLDOUT_CHECK(r, type().name + " has no routine \"" + std::string(routine) + "\" to " + use);
+    return r;
+}
+
+void Component::startRoutine(std::string_view routine) {
+    if (const RoutineOp* r = named(routine, "start")) startRoutineOp(*r);
+}
+void Component::stopRoutine(std::string_view routine) {
+    if (const RoutineOp* r = named(routine, "stop")) stopRoutineOp(*r);
+}
+
+void Component::startRoutineOp(const RoutineOp& r) {
+    scene().scheduler().start(this, r.name, r.make(*this), time());
+}
+void Component::stopRoutineOp(const RoutineOp& r) { scene().scheduler().stop(this, r.name); }
+
 void Component::stopAllRoutines() { scene().scheduler().stopAll(this); }
 
 }  // namespace holdout

@@ -60,13 +60,30 @@ public:
     double time() const;
 
     // ---- named operations
-    // Runs the named operation of this component later: once, between frames, `delay` seconds from now.
+    // Code names them by member function (`invoke(&Player::offwaveTxt, 1.5f)`), so the compiler checks
+    // the name; the function must be declared with t.op / t.routine. A string or member function that
+    // names nothing of this type is misuse (HOLDOUT_CHECK, engine/scene/Check.h).
+    //
+    // Runs the operation of this component later: once, between frames, `delay` seconds from now.
     // A second call does not cancel the first. The call runs even if the object has been deactivated.
+    template <class C>
+    void invoke(void (C::*fn)(), float delay) {
+        invokeOperation(type().operationOf(fn), delay);
+    }
     void invoke(std::string_view operation, float delay);
-    // Runs the named operation now. Returns false when the type has no such operation.
+    // Runs the named operation now. Returns false when the type has no such operation (content
+    // calls, which the loader has checked, and animation events, which go to every component).
     bool call(std::string_view operation);
-    // Starts the named routine; it runs at once up to its first wait.
+    // Starts the routine; it runs at once up to its first wait.
+    template <class C>
+    void startRoutine(Routine (C::*fn)()) {
+        if (const RoutineOp* r = declared(type().routineOf(fn), "startRoutine")) startRoutineOp(*r);
+    }
     void startRoutine(std::string_view routine);
+    template <class C>
+    void stopRoutine(Routine (C::*fn)()) {
+        if (const RoutineOp* r = declared(type().routineOf(fn), "stopRoutine")) stopRoutineOp(*r);
+    }
     void stopRoutine(std::string_view routine);
     void stopAllRoutines();
 
@@ -80,6 +97,13 @@ public:
 
 private:
     friend class GameObject;
+    void invokeOperation(const Operation* op, float delay);
+    // The routine asked for, or null after a failed check naming the call (`use`).
+    const RoutineOp* declared(const RoutineOp* r, const char* use) const;
+    const RoutineOp* named(std::string_view routine, const char* use) const;
+    void startRoutineOp(const RoutineOp& r);
+    void stopRoutineOp(const RoutineOp& r);
+
     friend class Scene;
 
     GameObject* object_ = nullptr;

@@ -2,40 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/scene/Check.h"
+
 namespace holdout {
 
-const char* fieldKindName(FieldKind k) {
+const char* fieldKindName(FieldKind k, bool list) {
     switch (k) {
         case FieldKind::Bool:
-            return "a boolean";
+            return list ? "a list of booleans" : "a boolean";
         case FieldKind::Int:
-            return "an integer";
+            return list ? "a list of integers" : "an integer";
         case FieldKind::Float:
-            return "a number";
+            return list ? "a list of numbers" : "a number";
         case FieldKind::String:
-            return "a string";
+            return list ? "a list of strings" : "a string";
         case FieldKind::Vec3:
-            return "a vector [x, y, z]";
+            return list ? "a list of vectors" : "a vector [x, y, z]";
         case FieldKind::Quat:
-            return "a rotation [x, y, z] in degrees";
+            return list ? "a list of rotations" : "a rotation [x, y, z] in degrees";
         case FieldKind::Color:
-            return "a colour [r, g, b] or [r, g, b, a]";
+            return list ? "a list of colours" : "a colour [r, g, b] or [r, g, b, a]";
         case FieldKind::Object:
-            return "an object path or null";
         case FieldKind::Component:
-            return "an object path or null";
-        case FieldKind::ObjectList:
-            return "a list of object paths";
-        case FieldKind::ComponentList:
-            return "a list of object paths";
-        case FieldKind::FloatList:
-            return "a list of numbers";
-        case FieldKind::IntList:
-            return "a list of integers";
-        case FieldKind::StringList:
-            return "a list of strings";
-        case FieldKind::Vec3List:
-            return "a list of vectors";
+            return list ? "a list of object paths" : "an object path or null";
     }
     return "?";
 }
@@ -65,7 +54,12 @@ TypeRegistry& TypeRegistry::instance() {
     return r;
 }
 
-void TypeRegistry::add(const ComponentType& t) { types_[t.name] = &t; }
+void TypeRegistry::add(const ComponentType& t) {
+    auto [it, fresh] = types_.try_emplace(t.name, &t);
+    // Content names a type by its name alone: a second type of that name would take the first one's
+    // place in every scene. Release keeps the first.
+    HOLDOUT_CHECK(fresh || it->second == &t, "two component types are named \"" + t.name + "\"");
+}
 
 const ComponentType* TypeRegistry::find(std::string_view name) const {
     auto it = types_.find(name);

@@ -1,6 +1,7 @@
 #pragma once
 // What the engine knows about a component class: its content name, how to make one, its field table
-// (which loads content settings, writes the state dump and serves the tests), its named operations
+// (which loads content settings, writes the state dump and serves the tests; each field reads and
+// writes its member through the member's own type), its named operations
 // (for delayed calls, buttons and animation events), its routines and its start order.
 //
 // A component declares this once, beside its class:
@@ -28,6 +29,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <variant>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -41,6 +44,7 @@ class Component;
 class GameObject;
 struct ComponentType;
 
+// The kind of one value of a field; a list field holds values of one kind.
 enum class FieldKind {
     Bool,
     Int,
@@ -49,47 +53,75 @@ enum class FieldKind {
     Vec3,
     Quat,
     Color,
-    Object,         // GameObject*
-    Component,      // pointer to a component of the field's component type
-    ObjectList,     // std::vector<GameObject*>
-    ComponentList,  // std::vector<T*>
-    FloatList,      // std::vector<float>
-    IntList,        // std::vector<int32_t>
-    StringList,     // std::vector<std::string>
-    Vec3List,       // std::vector<Vec3>
+    Object,     // GameObject*
+    Component,  // pointer to a component of the field's component type
 };
 
-const char* fieldKindName(FieldKind k);
+const char* fieldKindName(FieldKind k, bool list = false);
+
+// One value of a field, as the loader, the dump and the tests see it. A component reference is given
+// as the object that carries the component.
+using FieldValue = std::variant<bool, int32_t, float, std::string, Vec3, Quat, Color, GameObject*>;
+
+// How a field is read and written, made by TypeBuilder for the member's real type: a reference is
+// stored as the real pointer type, never through a pointer to its Component base.
+class FieldAccess {
+public:
+    virtual ~FieldAccess() = default;
+    // Values held: 1 for a single value, the length for a list.
+    virtual size_t size(const Component& c) const = 0;
+    // Lists only: sets the length (new entries are empty).
+    virtual void resize(Component& c, size_t n) const = 0;
+    virtual FieldValue get(const Component& c, size_t i) const = 0;
+    // Stores value i. For a component reference, false when the object carries no such component.
+    virtual bool set(Component& c, size_t i, const FieldValue& v) const = 0;
+};
 
 struct Field {
     std::string name;
     FieldKind kind;
-    // Address of the field inside a component of the owning type.
-    std::function<void*(Component&)> address;
-    // For Component and ComponentList fields: the referenced class (looked up lazily, since types may
-    // refer to each other), and a lookup of it on an object.
+    bool list = false;
+    std::shared_ptr<const FieldAccess> access;
+    // For Component fields: the referenced class (looked up lazily, since types may refer to each other).
     const ComponentType& (*refType)() = nullptr;
-    std::function<Component*(GameObject&)> findOn;
     std::string refTypeName() const;
     // Settable from content (false for state the component measures itself, such as `fpos`).
     bool content = true;
     // A reference the component cannot work without: the loader refuses null (and null list entries).
     bool required = false;
 
-    template <class T>
-    T& ref(Component& c) const {
-        return *static_cast<T*>(address(c));
+    bool isReference() const { return kind == FieldKind::Object || kind == FieldKind::Component; }
+    size_t size(const Component& c) const { return access->size(c); }
+    FieldValue get(const Component& c, size_t i = 0) const { return access->get(c, i); }
+    bool set(Component& c, const FieldValue& v, size_t i = 0) const { return access->set(c, i, v); }
+};
+
+// The member function an operation or routine was declared from, so that code can name it by its
+// member pointer (checked by the compiler) instead of by its string.
+struct MemberId {
+    const std::type_info* type = nullptr;
+    std::function<bool(const void*)> matches;
+
+    template <class M>
+    static MemberId of(M fn) {
+        return {&typeid(M), [fn](const void* p) { return *static_cast<const M*>(p) == fn; }};
+    }
+    template <class M>
+    bool is(const M& fn) const {
+        return type && *type == typeid(M) && matches(&fn);
     }
 };
 
 struct Operation {
     std::string name;
     std::function<void(Component&)> call;
+    MemberId member;
 };
 
 struct RoutineOp {
     std::string name;
     std::function<Routine(Component&)> make;
+    MemberId member;
 };
 
 // Extra load-time checks of a component's content ("a list shorter than needed"). Called after
@@ -125,6 +157,19 @@ struct ComponentType {
     const Field* field(std::string_view n) const;
     const Operation* operation(std::string_view n) const;
     const RoutineOp* routine(std::string_view n) const;
+    // By the member function declared with t.op / t.routine; null when it was not declared.
+    template <class M>
+    const Operation* operationOf(const M& fn) const {
+        for (auto& o : operations)
+            if (o.member.is(fn)) return &o;
+        return nullptr;
+    }
+    template <class M>
+    const RoutineOp* routineOf(const M& fn) const {
+        for (auto& r : routines)
+            if (r.member.is(fn)) return &r;
+        return nullptr;
+    }
 };
 
 // Maps content names to component types. Filled by HOLDOUT_REGISTER before main() runs.
@@ -140,10 +185,82 @@ private:
 };
 
 namespace detail {
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
+
+// One value of a field: its kind and its conversion to and from FieldValue. References are
+// specialised in GameObject.h, where objects can be searched.
+template <class V>
+struct FieldElement {
+    static_assert(sizeof(V) == 0, "unsupported field type");
+};
+template <class V, FieldKind K>
+struct PlainElement {
+    static constexpr FieldKind kind = K;
+    static FieldValue get(const V& v) { return v; }
+    static bool set(V& out, const FieldValue& v) {
+        out = std::get<V>(v);
+        return true;
+    }
+};
+template <>
+struct FieldElement<bool> : PlainElement<bool, FieldKind::Bool> {};
+template <>
+struct FieldElement<int32_t> : PlainElement<int32_t, FieldKind::Int> {};
+template <>
+struct FieldElement<float> : PlainElement<float, FieldKind::Float> {};
+template <>
+struct FieldElement<std::string> : PlainElement<std::string, FieldKind::String> {};
+template <>
+struct FieldElement<Vec3> : PlainElement<Vec3, FieldKind::Vec3> {};
+template <>
+struct FieldElement<Quat> : PlainElement<Quat, FieldKind::Quat> {};
+template <>
+struct FieldElement<Color> : PlainElement<Color, FieldKind::Color> {};
+template <>
+struct FieldElement<GameObject*> : PlainElement<GameObject*, FieldKind::Object> {};
+template <class R>
+struct FieldElement<R*>;  // a component reference (GameObject.h)
+
+template <class V>
+struct FieldShape {
+    using Element = V;
+    static constexpr bool list = false;
+    static size_t size(const V&) { return 1; }
+    static void resize(V&, size_t) {}
+    static const V& at(const V& v, size_t) { return v; }
+    static V& at(V& v, size_t) { return v; }
+};
+template <class E, class A>
+struct FieldShape<std::vector<E, A>> {
+    static_assert(!std::is_same_v<E, bool>, "a list of booleans is not a field type");
+    using Element = E;
+    static constexpr bool list = true;
+    static size_t size(const std::vector<E, A>& v) { return v.size(); }
+    static void resize(std::vector<E, A>& v, size_t n) { v.resize(n); }
+    static const E& at(const std::vector<E, A>& v, size_t i) { return v.at(i); }
+    static E& at(std::vector<E, A>& v, size_t i) { return v.at(i); }
+};
+
+// The one place that reads and writes a member of component class T through its real type.
+template <class T, class M>
+class MemberAccess final : public FieldAccess {
+    using Shape = FieldShape<M>;
+    using Element = FieldElement<typename Shape::Element>;
+
+public:
+    explicit MemberAccess(M T::*member) : member_(member) {}
+    size_t size(const Component& c) const override { return Shape::size(of(c)); }
+    void resize(Component& c, size_t n) const override { Shape::resize(of(c), n); }
+    FieldValue get(const Component& c, size_t i) const override { return Element::get(Shape::at(of(c), i)); }
+    bool set(Component& c, size_t i, const FieldValue& v) const override {
+        return Element::set(Shape::at(of(c), i), v);
+    }
+
+private:
+    const M& of(const Component& c) const { return static_cast<const T&>(c).*member_; }
+    M& of(Component& c) const { return static_cast<T&>(c).*member_; }
+    M T::*member_;
+};
+
 }  // namespace detail
 
 template <class T>
@@ -154,51 +271,15 @@ public:
     // Declares a field by its game name. The kind follows from the member's C++ type.
     template <class M>
     TypeBuilder& field(std::string name, M T::*member, bool content = true) {
+        using Shape = detail::FieldShape<std::remove_cv_t<M>>;
+        using Element = detail::FieldElement<typename Shape::Element>;
         Field f;
         f.name = std::move(name);
         f.content = content;
-        f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
-        using V = std::remove_cv_t<M>;
-        if constexpr (std::is_same_v<V, bool>)
-            f.kind = FieldKind::Bool;
-        else if constexpr (std::is_same_v<V, int32_t>)
-            f.kind = FieldKind::Int;
-        else if constexpr (std::is_same_v<V, float>)
-            f.kind = FieldKind::Float;
-        else if constexpr (std::is_same_v<V, std::string>)
-            f.kind = FieldKind::String;
-        else if constexpr (std::is_same_v<V, Vec3>)
-            f.kind = FieldKind::Vec3;
-        else if constexpr (std::is_same_v<V, Quat>)
-            f.kind = FieldKind::Quat;
-        else if constexpr (std::is_same_v<V, Color>)
-            f.kind = FieldKind::Color;
-        else if constexpr (std::is_same_v<V, GameObject*>)
-            f.kind = FieldKind::Object;
-        else if constexpr (std::is_pointer_v<V>) {
-            using R = std::remove_pointer_t<V>;
-            static_assert(std::is_base_of_v<Component, R>,
-                          "pointer fields must point to objects or components");
-            f.kind = FieldKind::Component;
-            setRef<R>(f);
-        } else if constexpr (std::is_same_v<V, std::vector<GameObject*>>)
-            f.kind = FieldKind::ObjectList;
-        else if constexpr (std::is_same_v<V, std::vector<float>>)
-            f.kind = FieldKind::FloatList;
-        else if constexpr (std::is_same_v<V, std::vector<int32_t>>)
-            f.kind = FieldKind::IntList;
-        else if constexpr (std::is_same_v<V, std::vector<std::string>>)
-            f.kind = FieldKind::StringList;
-        else if constexpr (std::is_same_v<V, std::vector<Vec3>>)
-            f.kind = FieldKind::Vec3List;
-        else if constexpr (detail::IsVector<V>::value && std::is_pointer_v<typename V::value_type>) {
-            using R = std::remove_pointer_t<typename V::value_type>;
-            static_assert(std::is_base_of_v<Component, R>, "list fields must hold objects or components");
-            f.kind = FieldKind::ComponentList;
-            setRef<R>(f);
-        } else {
-            static_assert(sizeof(V) == 0, "unsupported field type");
-        }
+        f.kind = Element::kind;
+        f.list = Shape::list;
+        f.access = std::make_shared<detail::MemberAccess<T, M>>(member);
+        if constexpr (Element::kind == FieldKind::Component) f.refType = Element::refType();
         t_.fields.push_back(std::move(f));
         return *this;
     }
@@ -217,13 +298,20 @@ public:
     template <class P>
     TypeBuilder& needsInParent();
 
-    TypeBuilder& op(std::string name, void (T::*fn)()) {
-        t_.operations.push_back({std::move(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+    // C is T or a base of it: the class the member function is declared in, as `&T::fn` names it.
+    template <class C>
+    TypeBuilder& op(std::string name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>, "an operation is a member function of the component");
+        t_.operations.push_back(
+            {std::move(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }, MemberId::of(fn)});
         return *this;
     }
 
-    TypeBuilder& routine(std::string name, Routine (T::*fn)()) {
-        t_.routines.push_back({std::move(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+    template <class C>
+    TypeBuilder& routine(std::string name, Routine (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>, "a routine is a member function of the component");
+        t_.routines.push_back(
+            {std::move(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }, MemberId::of(fn)});
         return *this;
     }
 
@@ -238,12 +326,12 @@ public:
     }
 
 private:
-    template <class R>
-    static void setRef(Field& f);
-
     void markRequired(std::string_view name) {
         for (auto& f : t_.fields)
             if (f.name == name) {
+                if (!f.isReference())
+                    throw std::logic_error(t_.name + ": required() names \"" + f.name +
+                                           "\", which is no reference");
                 f.required = true;
                 return;
             }

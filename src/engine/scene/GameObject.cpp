@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/Check.h"
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Scene.h"
 
 namespace holdout {
@@ -86,7 +88,11 @@ bool GameObject::isDescendantOf(const GameObject& other) const {
 }
 
 void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
-    if (parent == parent_ || parent == this || (parent && parent->isDescendantOf(*this))) return;
+    if (parent == parent_) return;
+    if (!HOLDOUT_CHECK(parent != this && !(parent && parent->isDescendantOf(*this)),
+                       "setParent would make \"" + path() + "\" its own ancestor (under \"" +
+                           (parent ? parent->path() : std::string()) + "\")"))
+        return;
     bool wasActive = activeInHierarchy();
     Vec3 wp = position();
     Quat wr = rotation();
@@ -114,16 +120,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     }
 }
 
-std::string GameObject::path() const {
-    const auto& siblings = parent_ ? parent_->children_ : scene_->roots();
-    int index = 0;
-    for (GameObject* s : siblings) {
-        if (s == this) break;
-        if (s->name_ == name_) ++index;
-    }
-    std::string own = index == 0 ? name_ : name_ + "[" + std::to_string(index) + "]";
-    return parent_ ? parent_->path() + "/" + own : own;
-}
+std::string GameObject::path() const { return ObjectPath::of(*this).format(); }
 
 void GameObject::touchPose() {
     ++poseVersion_;

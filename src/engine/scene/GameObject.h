@@ -53,7 +53,8 @@ public:
     // world position, rotation and (approximately) scale stay as they were.
     void setParent(GameObject* parent, bool keepWorldPose = true);
     bool isDescendantOf(const GameObject& other) const;
-    // Path from the scene root: names joined by "/", equal sibling names as name[1], name[2].
+    // Path from the scene root: names joined by "/", equal sibling names as name[1], name[2]
+    // (ObjectPath).
     std::string path() const;
 
     // ---- pose
@@ -167,12 +168,26 @@ T* Component::getComponentInParent() const {
     return object_->getComponentInParent<T>();
 }
 
-template <class T>
+namespace detail {
+// A component reference: read as the object that carries it, set from an object by looking up R on it.
 template <class R>
-void TypeBuilder<T>::setRef(Field& f) {
-    f.findOn = [](GameObject& o) -> Component* { return o.getComponent<R>(); };
-    if constexpr (requires { R::staticType(); }) f.refType = &R::staticType;
-}
+struct FieldElement<R*> {
+    static_assert(std::is_base_of_v<Component, R>, "pointer fields must point to objects or components");
+    static constexpr FieldKind kind = FieldKind::Component;
+    static constexpr auto refType() -> const ComponentType& (*)() {
+        if constexpr (requires { R::staticType(); })
+            return &R::staticType;
+        else
+            return nullptr;
+    }
+    static FieldValue get(R* r) { return r ? &r->gameObject() : static_cast<GameObject*>(nullptr); }
+    static bool set(R*& out, const FieldValue& v) {
+        GameObject* o = std::get<GameObject*>(v);
+        out = o ? o->getComponent<R>() : nullptr;
+        return !o || out;
+    }
+};
+}  // namespace detail
 
 template <class T>
 template <class P>

@@ -1,8 +1,8 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "engine/scene/ObjectPath.h"
 #include "engine/scene/Runtime.h"
 
 namespace holdout {
@@ -32,51 +32,9 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     return o;
 }
 
-namespace {
-
-// Splits "name[3]" into ("name", 3); a plain name is index 0.
-std::pair<std::string_view, int> splitIndex(std::string_view part) {
-    if (part.size() >= 3 && part.back() == ']') {
-        auto open = part.rfind('[');
-        if (open != std::string_view::npos) {
-            int idx = 0;
-            auto digits = part.substr(open + 1, part.size() - open - 2);
-            auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), idx);
-            if (ec == std::errc() && p == digits.data() + digits.size()) return {part.substr(0, open), idx};
-        }
-    }
-    return {part, 0};
-}
-
-GameObject* findAmong(const std::vector<GameObject*>& list, std::string_view part) {
-    auto [name, index] = splitIndex(part);
-    int seen = 0;
-    for (GameObject* o : list) {
-        if (o->name() != name) continue;
-        if (seen++ == index) return o;
-    }
-    // A name that itself ends in brackets.
-    if (index != 0)
-        for (GameObject* o : list)
-            if (o->name() == part) return o;
-    return nullptr;
-}
-
-}  // namespace
-
 GameObject* Scene::find(std::string_view path) const {
-    const std::vector<GameObject*>* list = &roots_;
-    GameObject* cur = nullptr;
-    while (!path.empty()) {
-        auto slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        cur = findAmong(*list, part);
-        if (!cur) return nullptr;
-        list = &cur->children();
-        if (slash == std::string_view::npos) break;
-        path.remove_prefix(slash + 1);
-    }
-    return cur;
+    auto p = ObjectPath::parse(path);
+    return p ? p->find(*this) : nullptr;
 }
 
 GameObject* Scene::findWithTag(std::string_view tag) const {

@@ -69,7 +69,8 @@ public:
     const std::vector<GameObject*>& roots() const { return roots_; }
     // Every object, in creation order.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-    // Finds an object by path ("A/B", "Zombie[2]"); null when there is none.
+    // Finds an object by path from the roots ("A/B", "Zombie[2]", see ObjectPath); null when there is
+    // none.
     GameObject* find(std::string_view path) const;
     GameObject* findWithTag(std::string_view tag) const;
     // The object tagged "MainCamera" (the first one in creation order).

@@ -44,6 +44,9 @@ HOLDOUT_REGISTER(Zombie) {
     t.op("cardeath", &Zombie::cardeath);
     t.op("mainCol", &Zombie::mainCol);
     t.op("deathOn", &Zombie::deathOn);
+    // It walks by its agent; a zombie without one would stand where it was put. (Scenes built in
+    // code, such as the weapon tests', may leave it out: the guards below stay.)
+    t.needs<NavMeshAgent>();
 }
 
 namespace {
@@ -164,7 +167,7 @@ void Zombie::vehicleKill(Collider& vehicle) {
     cardead = true;
     // Thrown straight away from the vehicle
     backpos = gameObject().position() - gameObject().forward() * 3;
-    invoke("deathOn", 4.0f);
+    invoke(&Zombie::deathOn, 4.0f);
     if (animator) animator->play("cardeath");
     countKill();
 }
@@ -181,13 +184,13 @@ void Zombie::countKill() {
 
 void Zombie::hit() {
     setMaterial(white);
-    invoke("mainCol", 0.1f);
+    invoke(&Zombie::mainCol, 0.1f);
     if (hitexpl) hitexpl->play();
 }
 
 void Zombie::death() {
     if (dead) return;
-    invoke("deathOn", 4.0f);
+    invoke(&Zombie::deathOn, 4.0f);
     if (first) {
         // A guard of the first dog: frees the dog, and the kill counts as money but not for the wave.
         Dog* guarded = player ? player->getComponent<Dog>() : nullptr;
@@ -225,7 +228,7 @@ void Zombie::attack() {
 }
 
 void Zombie::cardeath() {
-    invoke("deathOn", 4.0f);
+    invoke(&Zombie::deathOn, 4.0f);
     if (first && player)
         if (auto* d = player->getComponent<Dog>()) d->freedog();
 }

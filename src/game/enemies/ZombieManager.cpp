@@ -15,15 +15,11 @@ namespace holdout {
 
 namespace {
 
-// Refuses null entries and lists shorter than `min`; true when the list can be used further.
+// Refuses lists shorter than `min` (null entries are refused as required); true when the list can
+// be used further.
 template <class T>
 bool checkList(ContentCheck& c, const char* field, const std::vector<T*>& list, size_t min,
                const char* what) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i]) {
-            c.fail(field, "entry " + std::to_string(i) + " is null");
-            return false;
-        }
     if (list.size() < min) {
         c.fail(field,
                "needs at least " + std::to_string(min) + " " + what + ", has " + std::to_string(list.size()));
@@ -77,6 +73,7 @@ HOLDOUT_REGISTER(ZombieManager) {
     t.field("j", &ZombieManager::j, false);
     t.field("player", &ZombieManager::player);
     t.op("check", &ZombieManager::check);
+    t.required("points1", "points2", "zombieGens", "bossZombieGen");
     t.check(checkContent);
 }
 

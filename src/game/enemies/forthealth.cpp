@@ -24,7 +24,7 @@ void forthealth::gothit() {
     HP->gameObject().setActive(true);
     HP->setValue(HP->value() - kBlow);
     // Every blow hides the slider a second later, even when a later blow has shown it again.
-    invoke("offHP", kSliderSeconds);
+    invoke(&forthealth::offHP, kSliderSeconds);
     if (HP->value() > 0) return;
     if (expl) {
         expl->gameObject().setPosition(gameObject().position() + Vec3::up() * kExplosionHeight);

@@ -28,11 +28,11 @@ void health::hphit() {
     showFill();
     if (hpanimator) hpanimator->setTrigger("shake");
     if (screenGlow) screenGlow->setActive(true);
-    invoke("offglow", kGlowSeconds);
+    invoke(&health::offglow, kGlowSeconds);
     // Exactly zero: blows that land after the death must not die or reload a second time.
     if (HP == 0) {
         if (auto* a = getComponent<Animator>()) a->play("death");
-        invoke("replay", kReplaySeconds);
+        invoke(&health::replay, kReplaySeconds);
         if (auto* p = getComponent<Player>()) p->dead = true;
     }
 }

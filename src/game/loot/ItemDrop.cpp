@@ -99,7 +99,7 @@ void ItemDrop::flyTo(GameObject* to) {
     rigidbody = getComponent<Rigidbody>();
     rigidbody->addExplosionForce(kPushForce, from->position(), kPushRadius, kPushLift);
     gameObject().setParent(nullptr, true);
-    invoke("collecon", kHangSeconds);
+    invoke(&ItemDrop::collecon, kHangSeconds);
 }
 
 void ItemDrop::collecon() {

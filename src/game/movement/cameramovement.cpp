@@ -86,7 +86,7 @@ void cameramovement::daycolor() {
 
 void cameramovement::onfirstdog() {
     firstdog = true;
-    invoke("offfirstdog", kFirstDogSeconds);
+    invoke(&cameramovement::offfirstdog, kFirstDogSeconds);
 }
 
 void cameramovement::offfirstdog() { firstdog = false; }

@@ -25,23 +25,20 @@ HOLDOUT_REGISTER(joystickmovement) {
     t.field("camera", &joystickmovement::camera, false);
     t.field("car", &joystickmovement::car, false);
     t.field("bike", &joystickmovement::bike, false);
+    t.required("stick", "player");
     t.check([](joystickmovement& j, ContentCheck& c) {
         if (!j.gameObject().parent()) c.fail("", "the joystick base must sit under the screen canvas");
-        if (!j.stick) c.fail("stick", "the joystick needs its stick");
-        if (!j.player) c.fail("player", "the joystick needs the player's object");
     });
 }
 
 void joystickmovement::Start() {
     baseImage_ = getComponent<Image>();
-    stickImage_ = stick ? stick->getComponent<Image>() : nullptr;
+    stickImage_ = stick->getComponent<Image>();
     showImages(false);
     if (GameObject* cam = scene().mainCamera()) camera = cam->getComponent<cameramovement>();
-    if (player) {
-        Playersc = player->getComponent<holdout::Player>();
-        gunHold = player->getComponent<holdout::GunHold>();
-        playerAnimator_ = player->getComponent<Animator>();
-    }
+    Playersc = player->getComponent<holdout::Player>();
+    gunHold = player->getComponent<holdout::GunHold>();
+    playerAnimator_ = player->getComponent<Animator>();
     // Taken once: later changes to the player's vehicles are not followed.
     if (Playersc) {
         car = Playersc->car;
@@ -68,7 +65,7 @@ void joystickmovement::press() {
     const Vec2 p = in.pointerPosition();
     pointA = Vec3(p.x, p.y, gameObject().position().z);
     gameObject().setPosition(pointA);
-    if (stick) stick->setPosition(pointA);
+    stick->setPosition(pointA);
     showImages(true);
     move = true;
     if (Playersc) Playersc->standing = false;
@@ -83,10 +80,10 @@ void joystickmovement::hold() {
     const Vec3 g(dir.x, 0, dir.y);
     const bool shooting = gunHold && gunHold->shooting;
     const bool holding = gunHold && gunHold->gonholding;
-    if (player && !g.exactlyEquals(Vec3::zero()) && !shooting)
+    if (!g.exactlyEquals(Vec3::zero()) && !shooting)
         player->setRotation(slerp(player->rotation(), Quat::lookRotation(g), deltaTime() * kTurnRate));
     if (playerAnimator_) playerAnimator_->setBool("move", true);
-    if (stick) stick->setPosition(pointA + dir);
+    stick->setPosition(pointA + dir);
     dirrotlast = g;
     const float offset = dir.length();
     if (shooting || holding) return;
@@ -105,7 +102,7 @@ void joystickmovement::release() {
 }
 
 void joystickmovement::walk() {
-    if (!move || !player) return;
+    if (!move) return;
     if (Playersc && (Playersc->cardrive || Playersc->bikedrive)) return;
     if (camera && camera->firstdog) return;
     const Vec3 p = player->position();
@@ -115,7 +112,7 @@ void joystickmovement::walk() {
 
 void joystickmovement::setIdle() {
     showImages(false);
-    if (stick) stick->setPosition(Vec3::zero());
+    stick->setPosition(Vec3::zero());
     move = false;
     if (playerAnimator_) playerAnimator_->setBool("move", false);
     if (Playersc) Playersc->standing = true;

@@ -58,14 +58,12 @@ HOLDOUT_REGISTER(Player) {
     t.op("offwaveTxt", &Player::offwaveTxt);
     t.op("lootanim", &Player::lootanim);
     t.op("offlootUI", &Player::offlootUI);
+    t.required("ammos");
     t.check([](Player& p, ContentCheck& c) {
         if (p.ammos.size() < kAmmoLabels) c.fail("ammos", "needs 3 labels: pistol, assault rifle, shotgun");
-        for (size_t i = 0; i < p.ammos.size(); ++i) {
-            if (!p.ammos[i])
-                c.fail("ammos", "entry " + std::to_string(i) + " is null");
-            else if (!p.ammos[i]->gameObject().parent())
+        for (size_t i = 0; i < p.ammos.size(); ++i)
+            if (!p.ammos[i]->gameObject().parent())
                 c.fail("ammos", "label " + std::to_string(i) + " must sit under its gun's panel");
-        }
         if (p.dayCounter && !p.dayCounter->gameObject().parent())
             c.fail("dayCounter", "the day gauge must sit under its panel");
     });
@@ -140,7 +138,7 @@ void Player::endDay() {
         zombieWave->gameObject().setActive(true);
         zombieWave->text = "ZOMBIE WAVE " + std::to_string(levelLoader.day);
     }
-    invoke("offwaveTxt", kBannerSeconds);
+    invoke(&Player::offwaveTxt, kBannerSeconds);
     if (zombieManager) {
         zombieManager->player = this;
         zombieManager->check();
@@ -198,7 +196,7 @@ void Player::lootanim() {
     TapLoot = 0;
     box->Empty = true;
     emptied_.push_back(lootbox);
-    invoke("offlootUI", kLootPanelSeconds);
+    invoke(&Player::offlootUI, kLootPanelSeconds);
     cap = saturatingAdd(cap, 1);
     levelLoader.LoadCap();
     if (levelLoader.capacity < cap) return;
@@ -237,12 +235,12 @@ void Player::setDayLabel(int32_t day) {
 }
 
 void Player::setAmmoLabel(int index, int32_t value) {
-    if (static_cast<size_t>(index) < ammos.size() && ammos[static_cast<size_t>(index)])
+    if (static_cast<size_t>(index) < ammos.size())
         ammos[static_cast<size_t>(index)]->text = std::to_string(value);
 }
 
 void Player::showPanelOf(int label) {
-    if (static_cast<size_t>(label) >= ammos.size() || !ammos[static_cast<size_t>(label)]) return;
+    if (static_cast<size_t>(label) >= ammos.size()) return;
     if (GameObject* panel = ammos[static_cast<size_t>(label)]->gameObject().parent()) panel->setActive(true);
 }
 

@@ -23,10 +23,9 @@ HOLDOUT_REGISTER(BulletControl) {
     t.field("spos", &BulletControl::spos, false);
     t.field("srot", &BulletControl::srot, false);
     t.op("shotoff", &BulletControl::shotoff);
+    t.required("shells");
     t.check([](BulletControl& b, ContentCheck& c) {
         if (b.shootTime < 0) c.fail("shootTime", "must be 0 or more");
-        for (size_t i = 0; i < b.shells.size(); ++i)
-            if (!b.shells[i]) c.fail("shells", "entry " + std::to_string(i) + " is null");
     });
 }
 

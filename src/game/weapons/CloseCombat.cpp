@@ -23,7 +23,7 @@ void CloseCombat::Awake() { animator = getComponentInParent<Animator>(); }
 void CloseCombat::Update() {
     if (zombie && zombie->dead) {
         zombie = nullptr;
-        invoke("checkzombie", kPutAwaySeconds);
+        invoke(&CloseCombat::checkzombie, kPutAwaySeconds);
     }
 }
 
@@ -53,7 +53,7 @@ void CloseCombat::weightzero() {
 void CloseCombat::checkzombie() {
     if (zombie) return;
     if (GunHold* holder = getComponentInParent<GunHold>())
-        if (!holder->guns.empty() && holder->guns[0]) holder->guns[0]->setActive(false);
+        if (!holder->guns.empty()) holder->guns[0]->setActive(false);
     stance(false);
 }
 

@@ -46,6 +46,7 @@ HOLDOUT_REGISTER(GunHold) {
     t.op("startFT", &GunHold::startFT);
     t.op("checkzombie", &GunHold::checkzombie);
     t.routine("DoFlame", &GunHold::DoFlame);
+    t.required("guns");
     t.check([](GunHold& g, ContentCheck& c) {
         if (g.guns.empty()) {
             c.fail("guns", "needs at least the melee weapon at index 0");
@@ -53,10 +54,6 @@ HOLDOUT_REGISTER(GunHold) {
         }
         for (size_t i = 0; i < g.guns.size(); ++i) {
             const std::string at = "entry " + std::to_string(i);
-            if (!g.guns[i]) {
-                c.fail("guns", at + " is null");
-                continue;
-            }
             const Kind kind = kindOf(*g.guns[i]);
             if (kind == Kind::Melee) continue;
             if (kind == Kind::Flame) {
@@ -186,8 +183,8 @@ void GunHold::startFire() {
 
 void GunHold::startFT() {
     if (!shooting) return;
-    stopRoutine("DoFlame");
-    startRoutine("DoFlame");
+    stopRoutine(&GunHold::DoFlame);
+    startRoutine(&GunHold::DoFlame);
     timestart = static_cast<float>(now());
     if (flame) flame->play();
 }
@@ -265,12 +262,12 @@ void GunHold::engage(Zombie& target, int32_t gun, Kind kind, int32_t ammo) {
                 shooting = true;
                 startFire();
             } else {
-                invoke("startFire", kDrawSeconds);
+                invoke(&GunHold::startFire, kDrawSeconds);
             }
             g.setActive(true);
             Ammo = ammo;
             gonholding = true;
-            if (kind == Kind::Assault) invoke("startFire", kDrawSeconds);
+            if (kind == Kind::Assault) invoke(&GunHold::startFire, kDrawSeconds);
             shooting = true;
             break;
         case Kind::Flame:
@@ -278,13 +275,13 @@ void GunHold::engage(Zombie& target, int32_t gun, Kind kind, int32_t ammo) {
             Ammo = ammo;
             gonholding = true;
             shooting = true;
-            invoke("startFT", kDrawSeconds);
+            invoke(&GunHold::startFT, kDrawSeconds);
             break;
         case Kind::Shotgun:
             g.setActive(true);
             Ammo = ammo;
             gonholding = true;
-            invoke("startFire", kDrawSeconds);
+            invoke(&GunHold::startFire, kDrawSeconds);
             shooting = true;
             break;
         case Kind::Melee:
@@ -326,7 +323,7 @@ void GunHold::flameTick() {
     zombie->HP -= 1;
     if (zombie->HP <= 0) killZombie(*zombie);
     timestart = clock;
-    stopRoutine("DoFlame");
+    stopRoutine(&GunHold::DoFlame);
 }
 
 void GunHold::endByDeath() {
@@ -338,8 +335,8 @@ void GunHold::endByDeath() {
     } else if (GameObject* c = controllerAt(engagedGun)) {
         c->setActive(false);
     }
-    stopRoutine("DoFlame");
-    invoke("checkzombie", kPutAwaySeconds);
+    stopRoutine(&GunHold::DoFlame);
+    invoke(&GunHold::checkzombie, kPutAwaySeconds);
 }
 
 void GunHold::writeBack(bool stopFlame) {
@@ -352,7 +349,7 @@ void GunHold::writeBack(bool stopFlame) {
     Ammo = stored;
     written_ = Ammo;
     if (engagedKind_ == Kind::Flame && stopFlame) {
-        stopRoutine("DoFlame");
+        stopRoutine(&GunHold::DoFlame);
         if (flame) flame->stop();
     }
 }

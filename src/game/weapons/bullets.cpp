@@ -16,10 +16,11 @@ HOLDOUT_REGISTER(bullets) {
     t.field("zombie", &bullets::zombie, false);
     t.field("speed", &bullets::speed);
     t.field("BulletControl", &bullets::BulletControl, false);
+    // A pooled bullet sits under its shot controller, which fires it and takes it back.
+    t.needsInParent<holdout::BulletControl>();
     t.check([](bullets& b, ContentCheck& c) {
         // An active bullet would fly off with its controller the moment the gun comes out.
         if (b.gameObject().activeSelf()) c.fail("", "a pooled bullet must start switched off");
-        if (!b.gameObject().parent()) c.fail("", "a pooled bullet must sit under its shot controller");
     });
 }
 

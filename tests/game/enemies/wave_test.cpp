@@ -211,8 +211,6 @@ TEST(WaveTest, ContentThatAWaveWouldOverrunIsRefused) {
          "points1: needs at least 2 spawn points"},
         {"one boss group", [](WaveScene& w) { w.manager.bossZombieGen.resize(1); },
          "bossZombieGen: needs at least 2 boss groups"},
-        {"a null group", [](WaveScene& w) { w.manager.zombieGens[2] = nullptr; },
-         "zombieGens: entry 2 is null"},
         {"a short group", [](WaveScene& w) { w.groups[3]->child(14)->setParent(nullptr); },
          "zombieGens: zombieGens[3] (Group[3]) needs at least 15 zombies, has 14"},
         {"an empty boss group", [](WaveScene& w) { w.bosses[1]->child(0)->setParent(nullptr); },
@@ -224,6 +222,9 @@ TEST(WaveTest, ContentThatAWaveWouldOverrunIsRefused) {
          },
          "zombieGens: zombieGens[1]: zombie Group[1]/Plain has no NavMeshAgent"},
     };
+    // Null entries never reach the check: the loader refuses them as required references.
+    for (const char* list : {"points1", "points2", "zombieGens", "bossZombieGen"})
+        EXPECT_TRUE(ZombieManager::staticType().field(list)->required) << list;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WaveScene w;

@@ -24,7 +24,9 @@ TEST(WeaponContent, RefusesGunsPoolsAndPickupsThatCannotWork) {
           Case{"pistol_without_controller.json", "bullets", "shot controller of Player/Pistol"},
           Case{"flamethrower_without_flame.json", "flame", "needs the flame"},
           Case{"bullet_switched_on.json", "bullets", "must start switched off"},
-          Case{"shell_missing.json", "shells", "entry 0 is null"},
+          Case{"bullet_without_controller.json", "(bullets)",
+               "needs a BulletControl on its object or an ancestor"},
+          Case{"shell_missing.json", "shells[0]", "is required: name an object"},
           Case{"pickup_unknown_weapon.json", "weaponNum", "must be 0"}}) {
         SCOPED_TRACE(c.file);
         test::SimFixture f;
