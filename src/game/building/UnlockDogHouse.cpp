@@ -1,8 +1,8 @@
 #include "game/building/UnlockDogHouse.h"
 
 #include "engine/math/Saturating.h"
-#include "engine/ui/Image.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace holdout {

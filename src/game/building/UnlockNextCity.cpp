@@ -1,9 +1,9 @@
 #include "game/building/UnlockNextCity.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/ui/Image.h"
 #include "engine/math/Saturating.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 namespace holdout {

@@ -34,8 +34,8 @@ std::string sink(int woods, bool nullMetal) {
     std::string w, m;
     for (int i = 0; i < woods; ++i) w += std::string(i ? ", " : "") + "\"./W\"";
     for (int i = 0; i < 5; ++i) m += std::string(i ? ", " : "") + (nullMetal && i == 2 ? "null" : "\"./M\"");
-    return R"({"name": "Player", "components": [{"type": "moneysink", "woods": [)" + w + "], \"metals\": [" + m +
-           R"(]}], "children": [{"name": "W"}, {"name": "M"}]})";
+    return R"({"name": "Player", "components": [{"type": "moneysink", "woods": [)" + w + "], \"metals\": [" +
+           m + R"(]}], "children": [{"name": "W"}, {"name": "M"}]})";
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -56,27 +56,32 @@ TEST(BuildingContent, RefusesPointsSinksAndBuildingsThatCannotWork) {
     } cases[] = {
         {"few_woods", sink(4, false), "woods", "at least 5"},
         {"null_metal", sink(5, true), "metals[2]", "is required"},
-        {"negative_need", replaced(kPoint, "\"woodneeded\": 5", "\"woodneeded\": -5"), "woodneeded", "negative"},
+        {"negative_need", replaced(kPoint, "\"woodneeded\": 5", "\"woodneeded\": -5"), "woodneeded",
+         "negative"},
         {"no_price", replaced(kPoint, "\"price\": \"./Price\"", "\"price\": null"), "price", "is required"},
         {"no_fill", replaced(kPoint, "\"fill\": \"./Fill\"", "\"fill\": null"), "fill", "is required"},
         {"metal_without_price1", replaced(kPoint, "\"price1\": \"./Price1\"", "\"price1\": null"), "price1",
          "takes metal"},
         {"null_appear", replaced(kPoint, "[\"Tower\"]", "[\"Tower\", null]"), "appear[1]", "is required"},
-        {"null_disappear", replaced(replaced(replaced(kPoint, "UnlockScaffold", "UnlockNextCity"), ", \"price1\": \"./Price1\"", ""),
-                                    R"("wood": true, "woodneeded": 5, "metal": true, "metalneeded": 2, "ScaffoldNum": 1)",
-                                    R"("disappear": [null], "killNeeded": 3)"),
+        {"null_disappear",
+         replaced(
+             replaced(replaced(kPoint, "UnlockScaffold", "UnlockNextCity"), ", \"price1\": \"./Price1\"", ""),
+             R"("wood": true, "woodneeded": 5, "metal": true, "metalneeded": 2, "ScaffoldNum": 1)",
+             R"("disappear": [null], "killNeeded": 3)"),
          "disappear[0]", "is required"},
         {"doghouse_number_zero",
-         replaced(replaced(kPoint, "UnlockScaffold", "UnlockDogHouse"), R"("metal": true, "metalneeded": 2, "ScaffoldNum": 1)",
-                  R"("ScaffoldNum": 0)"),
+         replaced(replaced(kPoint, "UnlockScaffold", "UnlockDogHouse"),
+                  R"("metal": true, "metalneeded": 2, "ScaffoldNum": 1)", R"("ScaffoldNum": 0)"),
          "ScaffoldNum", "1 or more"},
         {"open_without_close", replaced(house, "\"BuildingClose\"", "\"buildingOpen\""), "buildingOpen",
          "needs a BuildingClose"},
-        {"close_without_open", replaced(house, "\"type\": \"buildingOpen\", \"roofs\": [\"./Roof\"]", "\"type\": \"Text\""),
+        {"close_without_open",
+         replaced(house, "\"type\": \"buildingOpen\", \"roofs\": [\"./Roof\"]", "\"type\": \"Text\""),
          "BuildingClose", "buildingOpen"},
         {"empty_roofs", replaced(house, "\"roofs\": [\"./Roof\"]", "\"roofs\": []"), "roofs", "at least one"},
     };
-    const fs::path dir = fs::temp_directory_path() / ("holdout_building_content_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("holdout_building_content_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +117,8 @@ TEST(BuildingContent, TheCitysUnlockVolumesDoNotOverlap) {
         const Vec3 s = o->lossyScale();
         // Unturned or turned about y: the footprint's half extent covers either axis.
         const float r = std::hypot(volume->size.x * s.x, volume->size.z * s.z) / 2;
-        boxes.push_back({o->path(), c - Vec3{r, volume->size.y * s.y / 2, r}, c + Vec3{r, volume->size.y * s.y / 2, r}});
+        boxes.push_back(
+            {o->path(), c - Vec3{r, volume->size.y * s.y / 2, r}, c + Vec3{r, volume->size.y * s.y / 2, r}});
     }
     ASSERT_GE(boxes.size(), 8u);
     for (size_t i = 0; i < boxes.size(); ++i)
