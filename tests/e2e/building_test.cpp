@@ -96,5 +96,23 @@ TEST(BuildingCity, WalkingIntoAHouseOpensItsRoof) {
               nlohmann::json::array({10.6, 0.3, 5.3}));
 }
 
+// The scene of docs/screenshot-scaffold.png: the watchtower rising while the next point of its
+// chain already draws wood.
+TEST(BuildingCity, TheScreenshotSceneShowsAScaffoldRisingWhilePiecesFly) {
+    const std::string scene = std::string(HOLDOUT_FIXTURES_DIR) + "/frontend/scaffold.json";
+    auto dir = std::filesystem::temp_directory_path() / ("holdout_building_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto dump = dir / "shot.json";
+    auto r = runHoldout("sim --scene '" + scene + "' --set wood=40 --seconds 2.68 --dump '" + dump.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto d = nlohmann::json::parse(slurp(dump));
+    EXPECT_EQ(d["prefs"]["scaffold"], 1);
+    const double grown = objectAt(d, "Tower")["scale"][0];
+    EXPECT_GT(grown, 0.4);
+    EXPECT_LT(grown, 1.0);
+    EXPECT_EQ(objectAt(d, "Player")["components"]["moneysink"]["goResourcepos"], "Next");
+    EXPECT_TRUE(objectAt(d, "Player/Sink/Wood")["active"]);
+}
+
 }  // namespace
 }  // namespace holdout
