@@ -7,32 +7,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "e2e/sim_run.h"
+#include "e2e/sim_dump.h"
 
 namespace holdout {
 namespace {
 
-using test::runHoldout;
-using test::slurp;
+using test::objectAt;
 
 const std::string kWalks = std::string(HOLDOUT_FIXTURES_DIR) + "/game/building/";
 
 nlohmann::json cityRun(const std::string& args, const std::string& name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("holdout_building_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto dump = dir / name;
-    auto r = runHoldout("sim --set tut=6 " + args + " --dump '" + dump.string() + "'");
-    EXPECT_EQ(r.code, 0) << r.err;
-    return nlohmann::json::parse(slurp(dump));
-}
-
-const nlohmann::json& objectAt(const nlohmann::json& dump, const std::string& path) {
-    for (auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    ADD_FAILURE() << "no object " << path;
-    static const nlohmann::json none = nlohmann::json::object();
-    return none;
+    return test::simDump("--set tut=6 " + args, name);
 }
 
 TEST(BuildingCity, WoodPaidIntoTheWatchtowerFliesThereCountsAndRaisesIt) {
@@ -100,12 +85,7 @@ TEST(BuildingCity, WalkingIntoAHouseOpensItsRoof) {
 // chain already draws wood.
 TEST(BuildingCity, TheScreenshotSceneShowsAScaffoldRisingWhilePiecesFly) {
     const std::string scene = std::string(HOLDOUT_FIXTURES_DIR) + "/frontend/scaffold.json";
-    auto dir = std::filesystem::temp_directory_path() / ("holdout_building_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto dump = dir / "shot.json";
-    auto r = runHoldout("sim --scene '" + scene + "' --set wood=40 --seconds 2.68 --dump '" + dump.string() + "'");
-    ASSERT_EQ(r.code, 0) << r.err;
-    const auto d = nlohmann::json::parse(slurp(dump));
+    const auto d = test::simDump("--scene '" + scene + "' --set wood=40 --seconds 2.68", "shot.json");
     EXPECT_EQ(d["prefs"]["scaffold"], 1);
     const double grown = objectAt(d, "Tower")["scale"][0];
     EXPECT_GT(grown, 0.4);

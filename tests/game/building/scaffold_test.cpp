@@ -22,6 +22,17 @@ P& woodPoint(UnlockScene& s, int32_t need, int32_t num = 1) {
     return p;
 }
 
+// A wood-and-metal point of the first chain, with its metal label, and the materials in store.
+UnlockScaffold& bothPoint(UnlockScene& s, int32_t woodNeed, int32_t metalNeed, int32_t wood, int32_t metal) {
+    auto& p = woodPoint<UnlockScaffold>(s, woodNeed);
+    p.metal = true;
+    p.metalneeded = metalNeed;
+    p.price1 = &s.price1;
+    s.f.store.set("wood", wood);
+    s.f.store.set("metal", metal);
+    return p;
+}
+
 // With the body inside from the start, the entry comes at the first physics step (frame 2).
 template <class P>
 void drainsStepByStepAndCompletes(int framesTo29) {
@@ -125,12 +136,7 @@ TEST(Scaffold, LeavingPausesTheDrain_EvenByAReachVolume_WhichCannotStartOne) {
 
 TEST(Scaffold, AWoodAndMetalPointChargesOnlyTheMaterialThatCompletesIt) {
     UnlockScene s;
-    auto& p = woodPoint<UnlockScaffold>(s, 5);
-    p.metal = true;
-    p.metalneeded = 20;
-    p.price1 = &s.price1;
-    s.f.store.set("wood", 50);
-    s.f.store.set("metal", 50);
+    auto& p = bothPoint(s, 5, 20, 50, 50);
     s.player.cap = 3;
     s.begin();
     s.enter();
@@ -149,12 +155,7 @@ TEST(Scaffold, AWoodAndMetalPointChargesOnlyTheMaterialThatCompletesIt) {
 
     // With no wood at all only the metal routine runs, and metal completes it.
     UnlockScene m;
-    auto& q = woodPoint<UnlockScaffold>(m, 5);
-    q.metal = true;
-    q.metalneeded = 4;
-    q.price1 = &m.price1;
-    m.f.store.set("wood", 0);
-    m.f.store.set("metal", 9);
+    bothPoint(m, 5, 4, 0, 9);
     m.begin();
     m.enter();
     EXPECT_FALSE(m.sink.Resourcego);
@@ -235,12 +236,7 @@ TEST(Scaffold, TheTutorialsLastStepMovesFiveToSixOnly_AndTheWatchtowerShowsTheDa
 // dead point, and metal must not be counted or charged after wood has completed it.
 TEST(Scaffold, APointCompletedOnItsFirstStepStartsNoStreamAndChargesOneMaterial) {
     UnlockScene s;
-    auto& p = woodPoint<UnlockScaffold>(s, 1);
-    p.metal = true;
-    p.metalneeded = 1;
-    p.price1 = &s.price1;
-    s.f.store.set("wood", 5);
-    s.f.store.set("metal", 5);
+    auto& p = bothPoint(s, 1, 1, 5, 5);
     s.player.cap = 2;
     s.begin();
     s.enter();
