@@ -60,6 +60,15 @@ TEST(BuildingCity, KillsPaidAtTheBarrierOpenTheWayEast) {
             EXPECT_EQ(o["components"]["Animator"]["state"], "off") << o["path"];
         }
 
+    // The next load starts in the second city with the way already open.
+    const auto next = cityRun("--set city=1 --seconds 1", "city1.json");
+    const auto& at = objectAt(next, "Player")["position"];
+    EXPECT_NEAR(at[0].get<double>(), 100, 0.1);
+    EXPECT_NEAR(at[2].get<double>(), -40, 0.1);
+    EXPECT_FALSE(objectAt(next, "Building/Points/NextCity")["active"]);
+    EXPECT_FALSE(objectAt(next, "Barrier/Wreck[7]")["active"]);
+    EXPECT_TRUE(objectAt(next, "Building/Raised/Road")["active"]);
+
     // Too few kills: the count climbs to what is held and nothing opens.
     const auto shy = cityRun("--set kill=40 --input '" + kWalks + "to_barrier.txt' --seconds 21", "shy.json");
     EXPECT_EQ(shy["prefs"]["kill"], 40);
