@@ -20,10 +20,9 @@ HOLDOUT_REGISTER(BuildingClose) {
     });
 }
 
-void BuildingClose::Start() {
-    fscale = roofs[0]->localScale();
-    open_ = getComponentInParent<buildingOpen>();
-}
+void BuildingClose::Awake() { open_ = getComponentInParent<buildingOpen>(); }
+
+void BuildingClose::Start() { fscale = roofs[0]->localScale(); }
 
 void BuildingClose::Update() {
     if (close) scaleRoofs(roofs, fscale, clamp01(deltaTime() * buildingOpen::kRoofRate));

@@ -23,6 +23,7 @@ public:
     bool building = false;
     GameObject* door = nullptr;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(Collider& other) override;

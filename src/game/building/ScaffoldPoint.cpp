@@ -10,12 +10,8 @@ namespace holdout {
 
 void ScaffoldPoint::Start() {
     setUpDone(loadChain() >= ScaffoldNum);
-    moneynum = 0;
-    price->text = counterText(0, woodneeded);
-    if (price1) {
-        moneynum1 = 0;
-        price1->text = counterText(0, metalneeded);
-    }
+    resetCount(moneynum, price, woodneeded);
+    if (price1) resetCount(moneynum1, price1, metalneeded);
 }
 
 void ScaffoldPoint::OnTriggerEnter(Collider& other) {
@@ -26,9 +22,7 @@ void ScaffoldPoint::OnTriggerEnter(Collider& other) {
 void ScaffoldPoint::OnTriggerExit(Collider& other) {
     if (!other.gameObject().compareTag("Player")) return;
     stopAllRoutines();
-    moneysink* sink = sinkOf(other.gameObject());
-    if (wood) stopStream(sink, Material::Wood);
-    if (metal) stopStream(sink, Material::Metal);
+    stopStreams(sinkOf(other.gameObject()));
 }
 
 void ScaffoldPoint::finishTutorial(const GameObject&) {}

@@ -39,12 +39,8 @@ void UnlockDogHouse::Start() {
     }
     levelLoader.loaddoghouse();
     setUpDone(levelLoader.doghouse >= ScaffoldNum);
-    moneynum = 0;
-    price->text = counterText(0, woodneeded);
-    if (price1) {
-        moneynum1 = 0;
-        price1->text = counterText(0, metalneeded);
-    }
+    resetCount(moneynum, price, woodneeded);
+    if (price1) resetCount(moneynum1, price1, metalneeded);
 }
 
 void UnlockDogHouse::OnTriggerEnter(Collider& other) {

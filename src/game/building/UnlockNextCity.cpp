@@ -31,8 +31,7 @@ void UnlockNextCity::Start() {
     if (open)
         for (GameObject* o : disappear) o->setActive(false);
     setUpDone(open);
-    killnum = 0;
-    price->text = counterText(0, killNeeded);
+    resetCount(killnum, price, killNeeded);
 }
 
 void UnlockNextCity::OnTriggerEnter(Collider& other) {

@@ -31,6 +31,11 @@ void UnlockPoint::setUpDone(bool done) {
     if (done) gameObject().setActive(false);
 }
 
+void UnlockPoint::resetCount(int32_t& counter, Text* label, int32_t need) {
+    counter = 0;
+    label->text = counterText(0, need);
+}
+
 bool UnlockPoint::qualifies(const Collider& other, int32_t held) {
     return other.gameObject().compareTag("Player") && held > 0 && !other.isTrigger;
 }

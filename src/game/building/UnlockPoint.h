@@ -47,6 +47,8 @@ protected:
     // Scene start: a point whose progress is stored shows what it raised (at the content's scale,
     // without animation) and switches itself off; otherwise what it raises stays hidden.
     void setUpDone(bool done);
+    // A count starts at 0 with every scene: "0/30".
+    static void resetCount(int32_t& counter, Text* label, int32_t need);
     // The player's body (tag "Player", solid) holding some of the quantity.
     static bool qualifies(const Collider& other, int32_t held);
     // A body that pays in leaves one of the loads it carries here.

@@ -20,10 +20,10 @@ HOLDOUT_REGISTER(buildingOpen) {
     });
 }
 
-void buildingOpen::Start() {
-    fscale = roofs[0]->localScale();
-    close_ = getComponentInChildren<BuildingClose>(true);
-}
+// The partner before any trigger event can come; the load check makes sure there is one.
+void buildingOpen::Awake() { close_ = getComponentInChildren<BuildingClose>(true); }
+
+void buildingOpen::Start() { fscale = roofs[0]->localScale(); }
 
 void buildingOpen::Update() {
     if (open) scaleRoofs(roofs, Vec3::zero(), clamp01(deltaTime() * kRoofRate));
