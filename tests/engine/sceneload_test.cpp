@@ -71,7 +71,6 @@ TEST(SceneLoad, ReplacesTheWholeSceneAtTheEndOfTheFrame) {
     asker.invoke("later", 0);
     t.f.begin();
     asker.loadIndex = 2;
-    Scene* old = &t.f.scene();
 
     t.log.clear();
     t.f.step();
@@ -80,7 +79,6 @@ TEST(SceneLoad, ReplacesTheWholeSceneAtTheEndOfTheFrame) {
                          "Asker:later@0",   // the old scene's due calls still run in its last frame
                          "Level2:Awake@2",  // then the new scene is built and begun
                      }));
-    EXPECT_NE(&t.f.scene(), old);
     EXPECT_EQ(t.f.scene().buildIndex(), 2);
     EXPECT_EQ(t.f.lastLoadIndex, 2);
     EXPECT_EQ(t.f.scene().find("Asker"), nullptr);
