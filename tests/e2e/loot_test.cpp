@@ -6,15 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "e2e/dump.h"
-#include "e2e/sim_run.h"
+#include "e2e/sim_dump.h"
 
 namespace holdout {
 namespace {
 
 using test::objectAt;
-using test::runHoldout;
-using test::slurp;
 
 std::string label(const nlohmann::json& dump, const std::string& resource) {
     return objectAt(dump, "Canvas/Items/" + resource + "/Label")["components"]["Text"]["text"];
@@ -22,15 +19,9 @@ std::string label(const nlohmann::json& dump, const std::string& resource) {
 
 // A run of the city with the tutorial done and an input script from the loot fixtures.
 nlohmann::json cityRun(const std::string& script, const std::string& seconds) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("holdout_loot_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto dumpFile = dir / "d.json";
     const std::string input = std::string(HOLDOUT_FIXTURES_DIR) + "/game/loot/" + script;
-    const auto r = runHoldout("sim --set tut=6 --seconds " + seconds + " --input '" + input + "' --dump '" +
-                              dumpFile.string() + "'");
-    EXPECT_EQ(r.code, 0) << r.err;
-    return nlohmann::json::parse(slurp(dumpFile));
+    return test::simDump("--set tut=6 --seconds " + seconds + " --input '" + input + "'",
+                         "loot_" + script + "_" + seconds + ".json");
 }
 
 TEST(LootCity, ThreeTapsEmptyTheNearestBox_AndTheNextBoxRefusesTheSecondLoad) {

@@ -6,31 +6,18 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "e2e/dump.h"
-#include "e2e/sim_run.h"
+#include "e2e/sim_dump.h"
 
 namespace holdout {
 namespace {
 
 using test::objectAt;
-using test::runHoldout;
-using test::slurp;
 
 const std::string kPistolOwned = "--set tut=6 --set gun1=1 --set curGun=1 --set pistolAmmo=200 ";
 const std::string kCircles = std::string(HOLDOUT_FIXTURES_DIR) + "/game/weapons/circles.txt";
 
-nlohmann::json cityRun(const std::string& args, const std::string& name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("holdout_weapons_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto dump = dir / name;
-    auto r = runHoldout("sim " + args + " --dump '" + dump.string() + "'");
-    EXPECT_EQ(r.code, 0) << r.err;
-    return nlohmann::json::parse(slurp(dump));
-}
-
 TEST(WeaponsCity, APlayerWithThePistolKillsZombiesAndSpendsARoundPerShot) {
-    const auto d = cityRun(kPistolOwned + "--seconds 120", "pistol.json");
+    const auto d = test::simDump(kPistolOwned + "--seconds 120", "pistol.json");
     const int kills = d["prefs"].value("kill", 0);
     const int rounds = d["prefs"]["pistolAmmo"];
     EXPECT_GT(kills, 0);
@@ -56,13 +43,13 @@ TEST(WeaponsCity, APlayerWithThePistolKillsZombiesAndSpendsARoundPerShot) {
 // The night falls after about 33 s; the wave is cleared when every zombie of it has been killed.
 // A player killed during it would come back with the day kept but the wave's kills short.
 TEST(WeaponsCity, APlayerWhoKeepsMovingClearsTheFirstNight) {
-    const auto night = cityRun(kPistolOwned + "--input '" + kCircles + "' --seconds 40", "night.json");
+    const auto night = test::simDump(kPistolOwned + "--input '" + kCircles + "' --seconds 40", "night.json");
     const auto& during = objectAt(night, "Player")["components"]["Player"];
     ASSERT_TRUE(during["checkwave"]);
     const int wave = during["wavezombieNuml"];
     ASSERT_GT(wave, 0);
 
-    const auto d = cityRun(kPistolOwned + "--input '" + kCircles + "' --seconds 90", "cleared.json");
+    const auto d = test::simDump(kPistolOwned + "--input '" + kCircles + "' --seconds 90", "cleared.json");
     const auto& player = objectAt(d, "Player")["components"];
     EXPECT_EQ(d["prefs"]["day"], 1);
     EXPECT_GE(d["prefs"].value("kill", 0), wave);
