@@ -84,6 +84,9 @@ TEST(BuildingCity, WalkingIntoAHouseOpensItsRoof) {
     EXPECT_LT(objectAt(d, "Building/WalkIns/House/RoofFront")["scale"][0].get<double>(), 0.1);
     EXPECT_LT(objectAt(d, "Building/WalkIns/House/RoofBack")["scale"][0].get<double>(), 0.1);
     EXPECT_FALSE(objectAt(d, "Building/WalkIns/House/Door")["active"]);
+    // The crate inside is what the house is for: walking up to it starts looting it.
+    EXPECT_TRUE(objectAt(d, "Player")["components"]["Player"]["looting"]);
+    EXPECT_EQ(objectAt(d, "Player")["components"]["Player"]["lootbox"], "Loot/loots1/Box[7]");
     // The other houses stay closed.
     EXPECT_FALSE(objectAt(d, "Building/WalkIns/House[1]")["components"]["buildingOpen"]["open"]);
     EXPECT_EQ(objectAt(d, "Building/WalkIns/House[1]/RoofFront")["scale"],
