@@ -1,10 +1,13 @@
 #include "game/movement/joystickmovement.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIService.h"
+#include "game/movement/bike.h"
 #include "game/movement/cameramovement.h"
+#include "game/movement/car.h"
 #include "game/player/Player.h"
 #include "game/weapons/GunHold.h"
 
@@ -44,6 +47,14 @@ void joystickmovement::Start() {
         car = Playersc->car;
         bike = Playersc->bike;
     }
+    if (car) {
+        carsc_ = car->getComponent<holdout::car>();
+        carBody_ = car->getComponent<Rigidbody>();
+    }
+    if (bike) {
+        bikesc_ = bike->getComponent<holdout::bike>();
+        bikeBody_ = bike->getComponent<Rigidbody>();
+    }
 }
 
 void joystickmovement::Update() {
@@ -57,6 +68,13 @@ void joystickmovement::Update() {
         if (in.pointerWentUp()) release();
     }
     walk();
+}
+
+// The bike first, then the car, each only while the player sits in it and the stick is held.
+void joystickmovement::FixedUpdate() {
+    if (!Playersc) return;
+    if (Playersc->bikedrive && move) driveBike();
+    if (Playersc->cardrive && move) driveCar();
 }
 
 void joystickmovement::press() {
@@ -116,6 +134,85 @@ void joystickmovement::setIdle() {
     move = false;
     if (playerAnimator_) playerAnimator_->setBool("move", false);
     if (Playersc) Playersc->standing = true;
+}
+
+void joystickmovement::driveBike() {
+    if (!bikesc_ || !bikeBody_ || !bikesc_->fill) return;
+    const Vec3 g(dir.x, 0, dir.y);
+    push(*bikeBody_);
+    // The bike burns fuel while the stick is held, however little it is pushed.
+    if (burnFuel(*bikesc_->fill)) {
+        Playersc->close();
+        Playersc->bikedrive = false;
+        bikesc_->nofuelon();
+        emptyGasoline();
+    }
+    GameObject* handles[] = {bikesc_->handle, bikesc_->handle1};
+    if (!g.exactlyEquals(Vec3::zero()) && dir.length() > kTurnOffset) {
+        bikeBody_->moveRotation(
+            slerp(bike->rotation(), Quat::lookRotation(g), fixedDeltaTime() * kVehicleTurnRate));
+        for (GameObject* h : handles)
+            if (h) h->setLocalRotation(h->localRotation() * Quat::angleAxis(kSpinStep, Vec3::right()));
+    } else {
+        for (GameObject* h : handles)
+            if (h) h->setLocalEulerAngles(Vec3::zero());
+    }
+}
+
+void joystickmovement::driveCar() {
+    if (!carsc_ || !carBody_ || !carsc_->fill) return;
+    const Vec3 g(dir.x, 0, dir.y);
+    push(*carBody_);
+    // Near the centre the car coasts: no turn, no wheel spin, no fuel.
+    if (g.exactlyEquals(Vec3::zero()) || dir.length() <= kTurnOffset) return;
+    const Quat target = Quat::lookRotation(g);
+    carBody_->moveRotation(slerp(car->rotation(), target, fixedDeltaTime() * kVehicleTurnRate));
+    for (GameObject* w : {carsc_->rw, carsc_->lw, carsc_->rw1, carsc_->lw1})
+        if (w) w->setLocalRotation(w->localRotation() * Quat::angleAxis(kSpinStep, Vec3::right()));
+    if (burnFuel(*carsc_->fill)) {
+        Playersc->close();
+        Playersc->cardrive = false;
+        carsc_->nofuelon();
+        emptyGasoline();
+    }
+    // The wheels still steer in the step the tank runs dry.
+    steerWheels(target);
+}
+
+// normalise(g) x |dir| x 0.5 as an acceleration: a zero stick pushes nothing.
+void joystickmovement::push(Rigidbody& body) const {
+    const Vec3 g(dir.x, 0, dir.y);
+    body.addForce(g.normalized() * (dir.length() * kDrivePerPixel));
+}
+
+// One step of fuel from the tank (the gauge clamps at 0); true when it is empty.
+bool joystickmovement::burnFuel(Image& tank) const {
+    tank.setFillAmount(tank.fillAmount() - fixedDeltaTime() * kFuelPerSecond);
+    return tank.fillAmount() <= 0;
+}
+
+// A vehicle that runs dry takes all the collected gasoline with it.
+void joystickmovement::emptyGasoline() {
+    levelLoader.Loadgasoline();
+    levelLoader.gasoline = 0;
+    levelLoader.Savegasoline();
+}
+
+void joystickmovement::steerWheels(const Quat& target) {
+    float a = 0;
+    float k = kStraightenRate;
+    if (angle(car->rotation(), target) > kSteerFrom) {
+        // The raw screen offset against the car's world right: a car heading along x never steers.
+        const float s = dot(dir, car->right());
+        if (s == 0) return;
+        a = s > 0 ? kSteerAngle : -kSteerAngle;
+        k = kSteerRate;
+    }
+    for (GameObject* w : {carsc_->rw, carsc_->lw}) {
+        if (!w) continue;
+        const Quat steered = Quat::euler(w->localEulerAngles().x, a, 0);
+        w->setLocalRotation(slerp(w->localRotation(), steered, fixedDeltaTime() * k));
+    }
 }
 
 void joystickmovement::showImages(bool on) {

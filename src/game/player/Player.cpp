@@ -7,6 +7,9 @@
 #include "engine/input/Input.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Saturating.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
@@ -16,7 +19,9 @@
 #include "game/loot/ItemDrop.h"
 #include "game/loot/LootBox.h"
 #include "game/loot/resources.h"
+#include "game/movement/bike.h"
 #include "game/movement/cameramovement.h"
+#include "game/movement/car.h"
 
 namespace holdout {
 
@@ -58,6 +63,9 @@ HOLDOUT_REGISTER(Player) {
     t.op("offwaveTxt", &Player::offwaveTxt);
     t.op("lootanim", &Player::lootanim);
     t.op("offlootUI", &Player::offlootUI);
+    t.op("caron", &Player::caron);
+    t.op("bikeon", &Player::bikeon);
+    t.op("close", &Player::close);
     t.required("ammos");
     t.check([](Player& p, ContentCheck& c) {
         if (p.ammos.size() < kAmmoLabels) c.fail("ammos", "needs 3 labels: pistol, assault rifle, shotgun");
@@ -66,6 +74,11 @@ HOLDOUT_REGISTER(Player) {
                 c.fail("ammos", "label " + std::to_string(i) + " must sit under its gun's panel");
         if (p.dayCounter && !p.dayCounter->gameObject().parent())
             c.fail("dayCounter", "the day gauge must sit under its panel");
+        // The joystick pushes the vehicle's body and drains the vehicle's own gauge.
+        if (p.car && !(p.car->getComponent<holdout::car>() && p.car->getComponent<Rigidbody>()))
+            c.fail("car", "\"" + p.car->path() + "\" needs a car component and a rigid body");
+        if (p.bike && !(p.bike->getComponent<holdout::bike>() && p.bike->getComponent<Rigidbody>()))
+            c.fail("bike", "\"" + p.bike->path() + "\" needs a bike component and a rigid body");
     });
 }
 
@@ -114,6 +127,25 @@ void Player::gunActive() {
     if (levelLoader.gun2 == 1) showPanelOf(1);
     // The flamethrower burns the assault rifle's ammunition, so it shares that panel.
     if (levelLoader.flamethrower == 1) showPanelOf(1);
+}
+
+void Player::caron() { takeSeat(cardrive, car); }
+
+void Player::bikeon() { takeSeat(bikedrive, bike); }
+
+void Player::close() {
+    if (closevcl) closevcl->setActive(false);
+    showBody(true);
+    if (cardrive) {
+        // A seat flag set by hand with no car to leave from: the player stays where it is.
+        if (car) gameObject().setPosition(car->position() - car->right() * kLeaveDistance);
+        cardrive = false;
+    } else if (bike) {
+        gameObject().setPosition(bike->position() - bike->right() * kLeaveDistance);
+        bikedrive = false;
+        if (bike->childCount() > 0) bike->child(0)->setActive(false);
+    }
+    setOnFoot(true);
 }
 
 void Player::offwaveTxt() {
@@ -228,6 +260,34 @@ void Player::offlootUI() {
     }
     if (box)
         if (auto* boxAnimator = box->getComponentInParent<Animator>()) boxAnimator->setBool("offscale", true);
+}
+
+void Player::takeSeat(bool& seat, GameObject* vehicle) {
+    showBody(false);
+    seat = true;
+    if (rig_) rig_->target1 = vehicle;
+    if (closevcl) closevcl->setActive(true);
+    setOnFoot(false);
+}
+
+// Every animated body mesh, those on inactive objects too: a part shown later must follow the seat.
+void Player::showBody(bool on) {
+    std::vector<MeshRenderer*> meshes;
+    gameObject().getComponentsInChildren(meshes, true);
+    for (MeshRenderer* m : meshes)
+        if (m->skinned) m->setEnabled(on);
+}
+
+// On foot the capsule collides and the body is simulated; seated it is out of the simulation.
+void Player::setOnFoot(bool on) {
+    std::vector<CapsuleCollider*> capsules;
+    gameObject().getComponents(capsules);
+    for (CapsuleCollider* c : capsules)
+        if (!c->isTrigger) {
+            c->setEnabled(on);
+            break;
+        }
+    if (auto* body = getComponent<Rigidbody>()) body->setKinematic(!on);
 }
 
 void Player::setDayLabel(int32_t day) {

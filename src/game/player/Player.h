@@ -79,6 +79,14 @@ public:
     // first also opens the lid), tap 3 reveals the rest, ends the looting and counts a load carried.
     void lootanim();
 
+    // Seats: the body is no longer drawn, the camera follows the vehicle, the leave control shows,
+    // and the capsule is off and the body kinematic (nothing can seat the player again meanwhile).
+    void caron();
+    void bikeon();
+    // Leaves the seat, 2.5 m to the vehicle's left; bound to the leave control and called by the
+    // joystick on an empty tank.
+    void close();
+
     // Gauge fill per second of frame time: a day lasts 1 / 0.03 seconds.
     static constexpr float kDayRate = 0.03f;
     static constexpr float kBannerSeconds = 1.5f;
@@ -86,6 +94,8 @@ public:
     // Slider gain per loot tap: three taps fill it.
     static constexpr float kLootStep = 0.34f;
     static constexpr float kLootPanelSeconds = 1;
+    // Leaving a vehicle puts the player this far to its left.
+    static constexpr float kLeaveDistance = 2.5f;
 
 private:
     void offwaveTxt();
@@ -98,6 +108,9 @@ private:
     void setDayLabel(int32_t day);
     void setAmmoLabel(int index, int32_t value);
     void showPanelOf(int label);
+    void takeSeat(bool& seat, GameObject* vehicle);
+    void showBody(bool on);
+    void setOnFoot(bool on);
 
     void revealLoot(GameObject& item, bool detachPlain);
 
