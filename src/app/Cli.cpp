@@ -119,6 +119,8 @@ int runCli(int argc, char** argv) {
         playCmd->add_option("--quit-after", play.quitAfter, "quit after this many seconds of game time")
             ->check(kNonNegative);
     shot->needs(quit);
+    playCmd->add_option("--input", play.input,
+                        "input script, played as by sim (frames of 1/60 s of game time)");
 
     SimOptions sim;
     std::vector<std::string> simSets;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/Game.h"
+#include "app/InputScript.h"
 #include "engine/prefs/Store.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/Window.h"
@@ -39,6 +40,12 @@ fs::path moveAside(const fs::path& save, std::string* why) {
 }  // namespace
 
 int runPlay(const PlayOptions& options) {
+    // The script is read before the window opens, so a fault in it costs nothing.
+    InputScript script;
+    if (std::string error; !options.input.empty() && !InputScript::load(options.input, script, &error)) {
+        std::cerr << "holdout play: " << error << "\n";
+        return 2;
+    }
     frontend::WindowOptions wo;
     wo.title = "holdout";
     wo.width = options.windowWidth;
@@ -96,7 +103,16 @@ int runPlay(const PlayOptions& options) {
         return 2;
     }
 
+    if (!script.checkAgainst(session->scene(), &error)) {
+        std::cerr << "holdout play: " << error << "\n";
+        return 2;
+    }
+    InputPlayer player(script);
     frontend::LoopOptions lo;
+    if (!options.input.empty()) {
+        lo.beforeFrame = [&](double gameTime) { player.feed(gameTime, session->runtime()); };
+        lo.fixedFrameTime = 1.0f / 60.0f;
+    }
     lo.screenshot = options.screenshot;
     lo.quitAfter = options.quitAfter;
     lo.notice = notice;

@@ -18,6 +18,9 @@ struct PlayOptions {
     bool fullscreen = false;
     std::string screenshot;  // write a PNG after quitAfter seconds of game time and exit
     double quitAfter = -1;   // seconds of game time, < 0: run until closed
+    // Input script played as by `holdout sim` (each frame then plays 1/60 s of game time), alongside
+    // the window's own pointer; for screenshots and replays.
+    std::string input;
 };
 
 // Runs the game; returns the exit code (2 when there is no display, with a message).

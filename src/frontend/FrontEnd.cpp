@@ -62,8 +62,10 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
             continue;
         }
         runtime.setScreenSize({static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)});
-        runtime.frame(dt);
-        gameTime += dt;
+        if (options.beforeFrame) options.beforeFrame(gameTime);
+        const float played = options.fixedFrameTime > 0 ? options.fixedFrameTime : dt;
+        runtime.frame(played);
+        gameTime += played;
 
         Scene* scene = runtime.scene();
         overlay.stats.clear();

@@ -20,6 +20,11 @@ struct LoopOptions {
     bool showStats = false;     // the frame-time readout from the start (F3 toggles it)
     // Frames per second at most, where the display does not pace the frames itself; 0: no limit.
     int maxFramesPerSecond = 0;
+    // Called before each frame with the game time at its start (scripted input is fed here).
+    std::function<void(double gameTime)> beforeFrame;
+    // > 0: every frame plays this much game time, whatever the clock says, so that a scripted run
+    // plays as `holdout sim` would play it.
+    float fixedFrameTime = 0;
 };
 
 // Runs until the window closes or `quitAfter` has passed. Returns 0, or 1 with `error` set when the

@@ -175,6 +175,26 @@ TEST_F(FrontendScreenshot, AFolderGivenAsTheSaveIsRefusedAndLeftWhereItIs) {
     EXPECT_FALSE(fs::exists(save.string() + ".bad"));
 }
 
+TEST_F(FrontendScreenshot, AnInputScriptPlaysInTheWindowAsInSim) {
+    Image im;
+    shoot(std::string("--input ") + HOLDOUT_FIXTURES_DIR "/frontend/walk_to_bat.txt --quit-after 2.5", im);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_NE(slurp(save).find("\"tut\": 1"), std::string::npos) << "the scripted walk reached the bat";
+}
+
+TEST_F(FrontendScreenshot, AMalformedInputScriptIsRefusedBeforeTheWindowOpens) {
+    const fs::path script = dir / "bad.txt";
+    std::ofstream(script) << "0.50 down 640\n";
+    // No display is needed: nothing opens.
+    const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=none ") +
+                            HOLDOUT_BINARY + " play --save " + save.string() + " --input " + script.string() +
+                            " 2>" + err.string() + " >/dev/null";
+    const int rc = std::system(run.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2);
+    EXPECT_EQ(slurp(err), "holdout play: " + script.string() + ":1: expected \"TIME down X Y\"\n");
+    EXPECT_FALSE(fs::exists(save));
+}
+
 TEST_F(FrontendScreenshot, BuiltInCityShowsTheWorldAndTheDayLabel) {
     // Where the day label is on a 640 x 360 screen, from the city as the game loads it.
     SessionOptions so;
