@@ -32,7 +32,7 @@ void BuildingClose::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag("Player") || other.isTrigger || !open_->open) return;
     open_->open = false;
     close = true;
-    invoke("scaleup", kSnapSeconds);
+    invoke(&BuildingClose::scaleup, kSnapSeconds);
     if (building && door) door->setActive(true);
 }
 
