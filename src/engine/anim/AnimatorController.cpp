@@ -1,11 +1,13 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/content/JsonFile.h"
 
 namespace holdout {
 
@@ -40,7 +42,10 @@ const Json& object(const Json& j, const std::string& place) {
 
 float number(const Json& j, const std::string& place) {
     if (!j.is_number()) fault(place, "expected a number");
-    return j.get<float>();
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        fault(place, "expected a number within float range");
+    return static_cast<float>(d);
 }
 
 float numberAt(const Json& j, std::string_view key, const std::string& place, float fallback) {
@@ -306,12 +311,8 @@ int AnimatorController::parameter(std::string_view n) const {
 std::shared_ptr<const AnimatorController> AnimatorController::parse(std::string_view json,
                                                                     std::string& error) {
     Json j;
-    try {
-        j = Json::parse(json.begin(), json.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = std::string("malformed JSON: ") + e.what();
-        return nullptr;
-    }
+    // Named by the caller, who knows the file: the message starts at the place in it.
+    if (!parseJsonText(json, "", j, &error)) return nullptr;
     try {
         return parseJson(j);
     } catch (const Fault& f) {
@@ -328,14 +329,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(const std::st
         auto it = c.byFile.find(path);
         if (it != c.byFile.end()) return it->second;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readTextFile(path, text, nullptr)) {
         error = "cannot read the file";
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = parse(text.str(), error);
+    auto parsed = parse(text, error);
     if (!parsed) return nullptr;
     std::lock_guard lock(c.mutex);
     return c.byFile.emplace(path, std::move(parsed)).first->second;
