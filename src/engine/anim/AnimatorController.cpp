@@ -25,7 +25,8 @@ struct Fault {
 }
 
 std::string at(const std::string& place, std::string_view key) {
-    return place.empty() ? std::string(key) : place + "." + std::string(key);
+    // Keys are the author's names; a hostile one must not make a message of a megabyte.
+    return place.empty() ? shortened(key) : place + "." + shortened(key);
 }
 std::string at(const std::string& place, size_t index) { return place + "[" + std::to_string(index) + "]"; }
 
@@ -85,7 +86,8 @@ AnimatorController::Parameter parseParameter(const std::string& name, const Json
     else if (type == "trigger")
         p.type = AnimatorController::ParamType::Trigger;
     else
-        fault(j.is_string() ? place : at(place, "type"), "unknown parameter type \"" + type + "\"");
+        fault(j.is_string() ? place : at(place, "type"),
+              "unknown parameter type \"" + shortened(type) + "\"");
     if (initial) {
         std::string where = at(place, "default");
         if (p.type == AnimatorController::ParamType::Float)
@@ -174,19 +176,20 @@ AnimatorController::Condition parseCondition(const AnimatorController& c, const 
     std::string name = j[0].get<std::string>();
     AnimatorController::Condition cond;
     cond.parameter = c.parameter(name);
-    if (cond.parameter < 0) fault(at(place, 0), "unknown parameter \"" + name + "\"");
+    if (cond.parameter < 0) fault(at(place, 0), "unknown parameter \"" + shortened(name) + "\"");
     switch (c.parameters[static_cast<size_t>(cond.parameter)].type) {
         case PT::Trigger:
-            if (j.size() != 1) fault(place, "a trigger condition is just [\"" + name + "\"]");
+            if (j.size() != 1) fault(place, "a trigger condition is just [\"" + shortened(name) + "\"]");
             cond.test = T::Trigger;
             break;
         case PT::Bool:
-            if (j.size() != 2 || !j[1].is_boolean()) fault(place, "expected [\"" + name + "\", true|false]");
+            if (j.size() != 2 || !j[1].is_boolean())
+                fault(place, "expected [\"" + shortened(name) + "\", true|false]");
             cond.test = j[1].get<bool>() ? T::IsTrue : T::IsFalse;
             break;
         case PT::Float: {
             if (j.size() != 3 || !j[1].is_string())
-                fault(place, "expected [\"" + name + "\", \">\"|\"<\", number]");
+                fault(place, "expected [\"" + shortened(name) + "\", \">\"|\"<\", number]");
             std::string op = j[1].get<std::string>();
             if (op == ">")
                 cond.test = T::Greater;
@@ -204,7 +207,7 @@ AnimatorController::Condition parseCondition(const AnimatorController& c, const 
 int stateNamed(const AnimatorController::Layer& layer, const Json& j, const std::string& place) {
     std::string name = text(j, place);
     int s = layer.state(name);
-    if (s < 0) fault(place, "unknown state \"" + name + "\"");
+    if (s < 0) fault(place, "unknown state \"" + shortened(name) + "\"");
     return s;
 }
 
