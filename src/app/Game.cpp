@@ -34,8 +34,8 @@ constexpr size_t kNoticeLength = 150;
 }  // namespace
 
 std::string badSaveNotice(const std::string& error, const fs::path& movedTo) {
-    return shortened(error, kNoticeLength) + " (moved to " + movedTo.filename().string() +
-           "; a new game starts)";
+    return shortened(error, kNoticeLength) + "; kept as " + movedTo.filename().string() +
+           ", a new game starts";
 }
 
 std::string saveWriteNotice(const std::string& writeError) {

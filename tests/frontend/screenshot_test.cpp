@@ -184,7 +184,7 @@ TEST(PlayNotice, SaysWhatIsWrongInOneReadableLine) {
         const std::string notice = badSaveNotice(error, dir / "save.json.bad");
         EXPECT_LT(notice.size(), 200u) << notice;
         EXPECT_EQ(notice.find("json.exception"), std::string::npos) << notice;
-        EXPECT_NE(notice.find("save.json.bad; a new game starts"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("; kept as save.json.bad, a new game starts"), std::string::npos) << notice;
     }
     EXPECT_EQ(saveWriteNotice("save.json: could not be written (No space left on device)"),
               "The progress is not saved: save.json: could not be written (No space left on device); trying "
