@@ -112,7 +112,8 @@ bool InputScript::checkAgainst(const Scene& scene, std::string* error) const {
         if (!o || !o->getComponent<Button>()) {
             if (error)
                 *error = name + ":" + std::to_string(e.line) + ": " +
-                         (o ? "\"" + e.path + "\" carries no Button" : "no object at \"" + e.path + "\"");
+                         (o ? "\"" + shortened(e.path) + "\" carries no Button"
+                            : "no object at \"" + shortened(e.path) + "\"");
             return false;
         }
     }
