@@ -37,9 +37,7 @@ size_t tooDeep(std::string_view text) {
 template <class Json>
 struct FaultLocator : nlohmann::json_sax<Json> {
     using Base = nlohmann::json_sax<Json>;
-    size_t position = 0;
-    std::string token;
-    bool found = false;
+    size_t offset = 0;
 
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -53,10 +51,8 @@ struct FaultLocator : nlohmann::json_sax<Json> {
     bool end_object() override { return true; }
     bool start_array(size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(size_t at, const std::string& last, const nlohmann::json::exception&) override {
-        position = at;
-        token = last;
-        found = true;
+    bool parse_error(size_t at, const std::string& last, const nlohmann::json::exception& e) override {
+        offset = jsonFaultOffset(at, last, e);
         return false;
     }
 };
@@ -72,6 +68,13 @@ std::string lineAndColumn(std::string_view text, size_t offset) {
             lineStart = i + 1;
         }
     return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+size_t jsonFaultOffset(size_t position, const std::string& token, const nlohmann::json::exception& e) {
+    // The reader reports the offset just past what it read; the number it could not hold starts where
+    // its token does.
+    if (e.id == 406 && position >= token.size()) return position - token.size();
+    return position > 0 ? position - 1 : 0;
 }
 
 std::string shortened(std::string_view s, size_t max) {
@@ -109,12 +112,7 @@ bool parseJsonText(std::string_view text, const std::string& name, Json& out, st
     } catch (const nlohmann::json::exception& e) {
         FaultLocator<Json> where;
         Json::sax_parse(text.begin(), text.end(), &where);
-        // The parser reports the offset just past what it read; the number it could not hold starts
-        // where its token does.
-        size_t at = where.position > 0 ? where.position - 1 : 0;
-        if (where.found && e.id == 406 && where.position >= where.token.size())
-            at = where.position - where.token.size();
-        return refuse(at, plainJsonReason(e));
+        return refuse(where.offset, plainJsonReason(e));
     }
 }
 

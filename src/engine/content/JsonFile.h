@@ -29,6 +29,9 @@ bool readJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::s
 
 // "line L, column C" of a byte offset into `text`.
 std::string lineAndColumn(std::string_view text, size_t offset);
+// Where a fault that the JSON event reader reported at `position`, after reading `token`, lies: the
+// last byte read, or the start of a number too large to hold.
+size_t jsonFaultOffset(size_t position, const std::string& token, const nlohmann::json::exception& e);
 // What a JSON library fault says, without its "[json.exception...]" tag and cut to a readable length.
 std::string plainJsonReason(const nlohmann::json::exception& e);
 // `s` itself, or its first `max` bytes and "..." when it is longer: a value quoted in a message.

@@ -83,8 +83,7 @@ struct SaveReader : nlohmann::json_sax<nlohmann::json> {
     bool start_array(size_t) override { return notAnInteger("a list"); }
     bool end_array() override { return true; }
     bool parse_error(size_t position, const std::string& last, const nlohmann::json::exception& e) override {
-        at = position > 0 ? position - 1 : 0;
-        if (e.id == 406 && position >= last.size()) at = position - last.size();
+        at = jsonFaultOffset(position, last, e);
         reason = plainJsonReason(e);
         return false;
     }
