@@ -1,7 +1,6 @@
 #include "engine/content/JsonFile.h"
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace holdout {
@@ -85,15 +84,24 @@ std::string shortened(std::string_view s, size_t max) {
 size_t nulByte(std::string_view text) { return text.find('\0'); }
 
 std::string plainJsonReason(const nlohmann::json::exception& e) {
-    // A number beyond a double: the library names the token, which may be thousands of digits.
-    static const std::regex overflow(
-        R"(^\[json\.exception\.out_of_range\.406\] number overflow parsing '(.*)'$)");
-    std::string what = e.what();
-    std::smatch m;
-    if (std::regex_match(what, m, overflow)) return "the number " + shortened(m[1].str()) + " is too large";
-    static const std::regex prefix(
-        R"(^\[json\.exception\.[a-z_]+\.\d+\] (parse error( at line \d+, column \d+)?: )?)");
-    return shortened(std::regex_replace(what, prefix, ""), 160);
+    // Plain string work, no regular expressions: the library's text quotes the token it stopped at,
+    // which a hostile file makes tens of thousands of bytes long, and the standard regex engine recurses
+    // once per character.
+    std::string_view what = e.what();
+    if (what.starts_with("[json.exception.")) {
+        const size_t tagEnd = what.find("] ");
+        if (tagEnd != std::string_view::npos) what.remove_prefix(tagEnd + 2);
+    }
+    constexpr std::string_view overflow = "number overflow parsing '";
+    if (e.id == 406 && what.starts_with(overflow) && what.ends_with("'"))
+        return "the number " + shortened(what.substr(overflow.size(), what.size() - overflow.size() - 1)) +
+               " is too large";
+    // "parse error at line 1, column 9: ..." repeats the place the message gives in its own way.
+    if (what.starts_with("parse error")) {
+        const size_t colon = what.find(": ");
+        if (colon != std::string_view::npos) what.remove_prefix(colon + 2);
+    }
+    return shortened(what, 160);
 }
 
 template <class Json>
