@@ -91,7 +91,7 @@ bool InputScript::parse(std::string_view text, const std::string& name, InputScr
             if (w.size() != 3) return fail("expected \"TIME click OBJECT/PATH\"");
             e.path = std::string(w[2]);
             if (auto p = ObjectPath::parse(e.path); !p || p->relative())
-                return fail("\"" + e.path + "\" is not a path from the scene's roots");
+                return fail("\"" + shortened(e.path) + "\" is not a path from the scene's roots");
         } else {
             return fail("unknown event \"" + shortened(kind) + "\" (down, move, up, tap or click)");
         }
