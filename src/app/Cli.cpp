@@ -67,6 +67,19 @@ const CLI::Validator kFrameCount(
     },
     "FRAMES");
 
+// CLI11 reads "-1" into an unsigned seed as its largest value, and a number past that range as the
+// largest too: two different asks would run as one seed.
+const CLI::Validator kSeed(
+    [](std::string& s) {
+        uint64_t v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size())
+            return "expected a seed from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max()) +
+                   ", got " + s;
+        return std::string();
+    },
+    "SEED");
+
 // CLI11's Range lets "nan" through, and a frame time of nan makes the frame count undefined.
 const CLI::Validator kFrameTime(
     [](std::string& s) {
@@ -108,7 +121,7 @@ int runCli(int argc, char** argv) {
     auto* playCmd = app.add_subcommand("play", "play the built-in city in a window (the default)");
     playCmd->add_option("--scene", play.scene, "scene file to play instead of the built-in city");
     playCmd->add_option("--save", play.save, "save file (default: $XDG_DATA_HOME/holdout/save.json)");
-    playCmd->add_option("--seed", play.seed, "seed of the random numbers");
+    playCmd->add_option("--seed", play.seed, "seed of the random numbers")->check(kSeed);
     playCmd->add_option("--set", playSets,
                         "KEY=VALUE: write an integer into the save before the scene starts");
     playCmd->add_option("--window", window, "window size WxH (default 1280x720)");
@@ -130,7 +143,7 @@ int runCli(int argc, char** argv) {
     simCmd->add_option("--save", sim.save,
                        "save file, read at start and written as the game saves "
                        "(default: a fresh in-memory store)");
-    simCmd->add_option("--seed", sim.seed, "seed of the random numbers (default 1)");
+    simCmd->add_option("--seed", sim.seed, "seed of the random numbers (default 1)")->check(kSeed);
     auto* seconds = simCmd->add_option("--seconds", sim.seconds, "seconds of game time to run (default 10)")
                         ->check(kNonNegative);
     auto* frames = simCmd->add_option("--frames", sim.frames, "frames to run")->check(kFrameCount);

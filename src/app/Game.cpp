@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/content/JsonFile.h"
 #include "engine/content/Loader.h"
 
 namespace holdout {
@@ -25,6 +26,20 @@ bool saveCanBeAFile(const fs::path& save, std::string* error) {
     if (!fs::exists(save, ec) || fs::is_regular_file(save, ec)) return true;
     if (error) *error = save.string() + ": not a save file (it is a folder or device)";
     return false;
+}
+
+namespace {
+// A notice is drawn on one line across the screen; longer text shrinks past reading.
+constexpr size_t kNoticeLength = 150;
+}  // namespace
+
+std::string badSaveNotice(const std::string& error, const fs::path& movedTo) {
+    return shortened(error, kNoticeLength) + "; kept as " + movedTo.filename().string() +
+           ", a new game starts";
+}
+
+std::string saveWriteNotice(const std::string& writeError) {
+    return "The progress is not saved: " + shortened(writeError, kNoticeLength) + "; trying again";
 }
 
 Session::~Session() {

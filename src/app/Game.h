@@ -71,6 +71,11 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
 // thing is neither read as a save nor moved aside as a bad one.
 bool saveCanBeAFile(const std::filesystem::path& save, std::string* error);
 
+// What `play` shows on screen, in plain words and cut to one readable line: for a save that could not
+// be read and was moved to `movedTo`, and for a save that cannot be written (the game keeps trying).
+std::string badSaveNotice(const std::string& error, const std::filesystem::path& movedTo);
+std::string saveWriteNotice(const std::string& writeError);
+
 // The built-in content folder: $HOLDOUT_CONTENT_DIR when set, else the source tree's content/.
 std::filesystem::path defaultContentDir();
 

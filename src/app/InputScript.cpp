@@ -15,6 +15,9 @@ namespace {
 
 // Frame start times are sums of float frame times; an event written at a frame's start belongs to it.
 constexpr double kTimeSlack = 1e-6;
+// Far off any screen, yet small enough that the game's sums and squares of pointer offsets stay finite
+// in floats.
+constexpr double kMaxPixel = 1e6;
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
@@ -56,8 +59,8 @@ bool InputScript::parse(std::string_view text, const std::string& name, InputScr
         InputEvent e;
         e.line = lineNo;
         if (!toDouble(w[0], e.time) || e.time < 0)
-            return fail("expected a time in seconds, got \"" + std::string(w[0]) + "\"");
-        if (e.time < last) return fail("time " + std::string(w[0]) + " is before the line above");
+            return fail("expected a time in seconds, got \"" + shortened(w[0]) + "\"");
+        if (e.time < last) return fail("time " + shortened(w[0]) + " is before the line above");
         last = e.time;
         if (w.size() < 2) return fail("expected an event: down, move, up, tap or click");
         std::string_view kind = w[1];
@@ -65,6 +68,9 @@ bool InputScript::parse(std::string_view text, const std::string& name, InputScr
             double x = 0, y = 0;
             if (w.size() != 4 || !toDouble(w[2], x) || !toDouble(w[3], y))
                 return fail(std::string("expected \"") + usage + "\"");
+            if (!(std::fabs(x) <= kMaxPixel && std::fabs(y) <= kMaxPixel))
+                return fail("pixel coordinates must lie within -1000000 to 1000000, got " + shortened(w[2]) +
+                            " " + shortened(w[3]));
             e.position = Vec2(static_cast<float>(x), static_cast<float>(y));
             return true;
         };
@@ -85,9 +91,9 @@ bool InputScript::parse(std::string_view text, const std::string& name, InputScr
             if (w.size() != 3) return fail("expected \"TIME click OBJECT/PATH\"");
             e.path = std::string(w[2]);
             if (auto p = ObjectPath::parse(e.path); !p || p->relative())
-                return fail("\"" + e.path + "\" is not a path from the scene's roots");
+                return fail("\"" + shortened(e.path) + "\" is not a path from the scene's roots");
         } else {
-            return fail("unknown event \"" + std::string(kind) + "\" (down, move, up, tap or click)");
+            return fail("unknown event \"" + shortened(kind) + "\" (down, move, up, tap or click)");
         }
         out.events.push_back(std::move(e));
     }
@@ -106,7 +112,8 @@ bool InputScript::checkAgainst(const Scene& scene, std::string* error) const {
         if (!o || !o->getComponent<Button>()) {
             if (error)
                 *error = name + ":" + std::to_string(e.line) + ": " +
-                         (o ? "\"" + e.path + "\" carries no Button" : "no object at \"" + e.path + "\"");
+                         (o ? "\"" + shortened(e.path) + "\" carries no Button"
+                            : "no object at \"" + shortened(e.path) + "\"");
             return false;
         }
     }

@@ -84,7 +84,7 @@ int runPlay(const PlayOptions& options) {
                           << " cannot be moved aside (" << why << "); leaving it as it is.\n";
                 return 2;
             }
-            notice = error + " (moved to " + moved.filename().string() + "; a new game starts)";
+            notice = badSaveNotice(error, moved);
             std::cerr << "holdout play: " << notice << "\n";
         }
     }
@@ -116,6 +116,18 @@ int runPlay(const PlayOptions& options) {
     lo.screenshot = options.screenshot;
     lo.quitAfter = options.quitAfter;
     lo.notice = notice;
+    // A save that cannot be written is said when it happens, on screen and once on stderr, while the
+    // store tries again at the end of every frame.
+    std::string lastSaveError;
+    lo.liveNotice = [&session, &lastSaveError]() {
+        std::string saveError = session->saveError();
+        if (saveError != lastSaveError) {
+            if (!saveError.empty())
+                std::cerr << "holdout play: the progress could not be saved: " << saveError << "\n";
+            lastSaveError = saveError;
+        }
+        return saveError.empty() ? std::string() : saveWriteNotice(saveError);
+    };
     // Where vsync is not honoured, a game that spins draws frames nobody sees and heats the machine.
     if (options.screenshot.empty()) lo.maxFramesPerSecond = 120;
     if (frontend::runLoop(*window, session->runtime(), lo, &error) != 0) {
@@ -124,7 +136,8 @@ int runPlay(const PlayOptions& options) {
     }
     session->store().flush();
     if (std::string saveError = session->saveError(); !saveError.empty()) {
-        std::cerr << "holdout play: the progress could not be saved: " << saveError << "\n";
+        if (saveError != lastSaveError)
+            std::cerr << "holdout play: the progress could not be saved: " << saveError << "\n";
         return 1;
     }
     return 0;

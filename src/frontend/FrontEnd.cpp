@@ -78,7 +78,8 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
             overlay.stats.push_back(format("game time %.1f s", gameTime));
             overlay.stats.push_back(window.glVersion());
         }
-        overlay.notice = wall < kNoticeSeconds ? options.notice : std::string();
+        overlay.notice = options.liveNotice ? options.liveNotice() : std::string();
+        if (overlay.notice.empty() && wall < kNoticeSeconds) overlay.notice = options.notice;
         if (scene)
             buildDrawList(*scene, {static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)},
                           font, overlay, list);

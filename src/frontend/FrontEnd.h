@@ -13,9 +13,12 @@ class Runtime;
 namespace holdout::frontend {
 
 struct LoopOptions {
-    std::string screenshot;     // PNG written after `quitAfter` seconds of game time, then the loop ends
-    double quitAfter = -1;      // seconds of game time; < 0 runs until the window is closed
-    std::string notice;         // shown across the top for a while (a save file moved aside, ...)
+    std::string screenshot;  // PNG written after `quitAfter` seconds of game time, then the loop ends
+    double quitAfter = -1;   // seconds of game time; < 0 runs until the window is closed
+    std::string notice;      // shown across the top for a while (a save file moved aside, ...)
+    // Asked every frame; shown across the top, in place of `notice`, for as long as it says something
+    // (a save that cannot be written while the game tries again).
+    std::function<std::string()> liveNotice;
     float maxFrameTime = 0.1f;  // a longer stall is played as this much time
     bool showStats = false;     // the frame-time readout from the start (F3 toggles it)
     // Frames per second at most, where the display does not pace the frames itself; 0: no limit.

@@ -47,6 +47,10 @@ TEST(InputScriptParse, FaultsNameTheLine) {
         {"0.5 click Canvas//Btn", "walk.txt:1: \"Canvas//Btn\" is not a path from the scene's roots"},
         {"0.5 click ./Btn", "walk.txt:1: \"./Btn\" is not a path from the scene's roots"},
         {"1 up\n0.5 up", "walk.txt:2: time 0.5 is before the line above"},
+        // A float cannot hold them: the pointer, the player and the camera once went NaN.
+        {"0.5 down 1e39 200",
+         "walk.txt:1: pixel coordinates must lie within -1000000 to 1000000, got 1e39 200"},
+        {"0.5 move 0 -2e6", "walk.txt:1: pixel coordinates must lie within -1000000 to 1000000, got 0 -2e6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

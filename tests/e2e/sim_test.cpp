@@ -82,6 +82,17 @@ const BadContent kBadContent[] = {
      "objects[0].components[0] (Animator).controller: anim/unknown_event.json: "
      "layers[0].states.idle.events[1].call: "
      "no component of \"Box\" has operation \"tock\""},
+    {"huge_number.json", "line 1, column 44: the number 1e400 is too large"},
+    {"nul_byte.json", "line 2, column 1: a NUL byte: this is not a text file"},
+    {"many_components.json",
+     "prefabs.Lamp.components[0]: the scene would hold more than 200000 components (instanced at "
+     "objects[0])"},
+    {"many_settings.json",
+     "prefabs.Probe.components[0] (LineRenderer).points: the scene would set more than 250000 field values "
+     "(instanced at objects[0])"},
+    {"far_away.json", "objects[0]: the object would lie beyond 1000000 metres of the world's origin (\"A\")"},
+    {"scaled_away.json", "objects[0].children[0]: the object would be scaled beyond 1000000 times (\"A/B\")"},
+    {"folder_prefab.json", "objects[0].prefab: \"../bad\" is a folder, not a prefab file (bad)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SimBadContent, ::testing::ValuesIn(kBadContent), [](const auto& info) {
@@ -137,6 +148,9 @@ TEST(SimArguments, BadOnesExitTwoWithTheReason) {
                          "sim --seconds inf",
                          "sim --seconds 1e300",
                          "sim --frames 99999999999999999999",
+                         "sim --seed -1",
+                         "sim --seed 18446744073709551616",
+                         "play --seed -1",
                          "sim --set \"$(printf '\\377')=1\"",
                          "sim --bogus",
                          "fly",
@@ -147,6 +161,13 @@ TEST(SimArguments, BadOnesExitTwoWithTheReason) {
         EXPECT_EQ(r.code, 2);
         EXPECT_FALSE(r.err.empty());
     }
+    // Both once ran silently as the largest seed.
+    auto r = runHoldout("sim --seed 18446744073709551616");
+    EXPECT_NE(r.err.find("--seed: expected a seed from 0 to 18446744073709551615, got 18446744073709551616"),
+              std::string::npos)
+        << r.err;
+    r = runHoldout("sim --scene sim_scene.json --frames 1 --seed 18446744073709551615");
+    EXPECT_EQ(r.code, 0) << r.err;
 }
 
 TEST(SimArguments, HelpListsTheCommandsAndOptions) {

@@ -374,7 +374,11 @@ TEST_P(AnimatorControllerErrors, NameTheJsonPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimatorControllerErrors,
     ::testing::Values(
-        BadController{R"({"layers": [{"states": {"a": {}}}], )", "malformed JSON"},
+        BadController{R"({"layers": [{"states": {"a": {}}}], )", "line 1, column 37: syntax error"},
+        BadController{R"({"layers": [{"states": {"a": {"duration": 1e400}}}]})",
+                      "line 1, column 43: the number 1e400 is too large"},
+        BadController{R"({"layers": [{"states": {"a": {"duration": 1e39}}}]})",
+                      "layers[0].states.a.duration: expected a number within"},
         BadController{R"({"parameters": {"x": "int"}})", "parameters.x: unknown parameter type"},
         BadController{R"({"layers": [{"states": {}}]})", "layers[0].states: a layer needs"},
         BadController{R"({"layers": [{"states": {"a": {"duration": 0}}}]})", "layers[0].states.a.duration"},
@@ -395,6 +399,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "layers[0].transitions[0]: a transition needs"},
         BadController{R"({"layers": [{"states": {"a": {"motion": {"wobble": 1}}}}]})",
                       "layers[0].states.a.motion.wobble: unknown key"}));
+
+TEST(AnimatorControllerFile, DeepFoldersAndMissingFilesAreRefusedWithoutACrash) {
+    // Nested as deep as a scene may not be, a controller once overflowed the stack.
+    std::string error;
+    const std::string deep = R"({"layers": )" + std::string(300, '[') + std::string(300, ']') + "}";
+    EXPECT_FALSE(AnimatorController::parse(deep, error));
+    EXPECT_EQ(error, "line 1, column 267: nested deeper than 256 levels");
+    // A folder once read as an empty file, reported as malformed JSON.
+    EXPECT_FALSE(AnimatorController::load(HOLDOUT_FIXTURES_DIR "/anim", error));
+    EXPECT_EQ(error, "cannot read the file");
+}
 
 // The content check reads the file through the content folder and reports faults against it.
 class FixtureCheck : public ContentCheck {

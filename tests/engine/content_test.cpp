@@ -355,6 +355,8 @@ TEST(ContentSession, ABadSceneListIsRefusedNamingItsPlace) {
                                               ": line 1, column 26: syntax error while parsing object key - "
                                               "unexpected '}'; expected string literal"},
         {R"({"scenes": ["missing.json"]})", (dir / "missing.json").string() + ": cannot be read"},
+        {R"({"scenes": ["city.json"], "n": -1e400})",
+         list + ": line 1, column 32: the number -1e400 is too large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -62,7 +62,7 @@ protected:
 
     // Runs `holdout play ARGS --screenshot shot.png` and reads the picture. Tries the offscreen video
     // driver first, then a virtual X display; skips when neither gives an OpenGL context.
-    void shoot(const std::string& args, Image& image) {
+    void shoot(const std::string& args, Image& image, int expectedCode = 0) {
         const fs::path shot = dir / "shot.png";
         // The GL driver keeps some memory until the process ends; that is not ours to report.
         const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 ") + HOLDOUT_BINARY +
@@ -76,7 +76,7 @@ protected:
             const int rc = std::system(cmd.c_str());
             const std::string text = slurp(err);
             stderrText = text;
-            if (rc == 0 && fs::exists(shot)) {
+            if (WIFEXITED(rc) && WEXITSTATUS(rc) == expectedCode && fs::exists(shot)) {
                 ASSERT_TRUE(readPng(shot, image)) << shot << " is not a PNG";
                 return;
             }
@@ -156,6 +156,40 @@ TEST_F(FrontendScreenshot, UnreadableSaveIsMovedAsideNamedAndANewGameStarts) {
     EXPECT_NE(stderrText.find("save.json.bad2"), std::string::npos) << stderrText;
     // The reason on screen: the notice's dark red band across the window.
     EXPECT_GT(pixelsNear(im, 0, 0, 640, 360, 148, 33, 27, 30), 4000);
+}
+
+TEST_F(FrontendScreenshot, ASaveThatCannotBeWrittenIsShownWhenItHappens) {
+    // A file where the save's folder should be: every write fails, and the game goes on trying.
+    std::ofstream(dir / "blocker") << "not a folder";
+    save = dir / "blocker" / "save.json";
+    Image im;
+    shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR
+              "/frontend/scene.json --set day=3 --window 640x360 --quit-after 0.3",
+          im, 1);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_GT(pixelsNear(im, 0, 0, 640, 360, 148, 33, 27, 30), 4000) << "no notice on screen";
+    const std::string said = "holdout play: the progress could not be saved: " + save.string();
+    EXPECT_EQ(stderrText.rfind(said, 0), 0u) << stderrText;
+    EXPECT_EQ(stderrText.find(said, 1), std::string::npos) << "said once, not every frame:\n" << stderrText;
+}
+
+TEST(PlayNotice, SaysWhatIsWrongInOneReadableLine) {
+    const fs::path dir = fs::temp_directory_path() / ("holdout_notice_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path save = dir / "save.json";
+    for (size_t length : {400u, 1'000'000u}) {
+        std::ofstream(save) << "{\"day\": \"" << std::string(length, '7') << "\"}";
+        std::string error;
+        ASSERT_FALSE(FileStore::open(save, &error));
+        const std::string notice = badSaveNotice(error, dir / "save.json.bad");
+        EXPECT_LT(notice.size(), 200u) << notice;
+        EXPECT_EQ(notice.find("json.exception"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("; kept as save.json.bad, a new game starts"), std::string::npos) << notice;
+    }
+    EXPECT_EQ(saveWriteNotice("save.json: could not be written (No space left on device)"),
+              "The progress is not saved: save.json: could not be written (No space left on device); trying "
+              "again");
+    fs::remove_all(dir);
 }
 
 TEST_F(FrontendScreenshot, AFolderGivenAsTheSaveIsRefusedAndLeftWhereItIs) {

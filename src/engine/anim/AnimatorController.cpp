@@ -1,11 +1,13 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/content/JsonFile.h"
 
 namespace holdout {
 
@@ -23,7 +25,8 @@ struct Fault {
 }
 
 std::string at(const std::string& place, std::string_view key) {
-    return place.empty() ? std::string(key) : place + "." + std::string(key);
+    // Keys are the author's names; a hostile one must not make a message of a megabyte.
+    return place.empty() ? shortened(key) : place + "." + shortened(key);
 }
 std::string at(const std::string& place, size_t index) { return place + "[" + std::to_string(index) + "]"; }
 
@@ -40,7 +43,10 @@ const Json& object(const Json& j, const std::string& place) {
 
 float number(const Json& j, const std::string& place) {
     if (!j.is_number()) fault(place, "expected a number");
-    return j.get<float>();
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        fault(place, "expected a number within float range");
+    return static_cast<float>(d);
 }
 
 float numberAt(const Json& j, std::string_view key, const std::string& place, float fallback) {
@@ -80,7 +86,8 @@ AnimatorController::Parameter parseParameter(const std::string& name, const Json
     else if (type == "trigger")
         p.type = AnimatorController::ParamType::Trigger;
     else
-        fault(j.is_string() ? place : at(place, "type"), "unknown parameter type \"" + type + "\"");
+        fault(j.is_string() ? place : at(place, "type"),
+              "unknown parameter type \"" + shortened(type) + "\"");
     if (initial) {
         std::string where = at(place, "default");
         if (p.type == AnimatorController::ParamType::Float)
@@ -169,19 +176,20 @@ AnimatorController::Condition parseCondition(const AnimatorController& c, const 
     std::string name = j[0].get<std::string>();
     AnimatorController::Condition cond;
     cond.parameter = c.parameter(name);
-    if (cond.parameter < 0) fault(at(place, 0), "unknown parameter \"" + name + "\"");
+    if (cond.parameter < 0) fault(at(place, 0), "unknown parameter \"" + shortened(name) + "\"");
     switch (c.parameters[static_cast<size_t>(cond.parameter)].type) {
         case PT::Trigger:
-            if (j.size() != 1) fault(place, "a trigger condition is just [\"" + name + "\"]");
+            if (j.size() != 1) fault(place, "a trigger condition is just [\"" + shortened(name) + "\"]");
             cond.test = T::Trigger;
             break;
         case PT::Bool:
-            if (j.size() != 2 || !j[1].is_boolean()) fault(place, "expected [\"" + name + "\", true|false]");
+            if (j.size() != 2 || !j[1].is_boolean())
+                fault(place, "expected [\"" + shortened(name) + "\", true|false]");
             cond.test = j[1].get<bool>() ? T::IsTrue : T::IsFalse;
             break;
         case PT::Float: {
             if (j.size() != 3 || !j[1].is_string())
-                fault(place, "expected [\"" + name + "\", \">\"|\"<\", number]");
+                fault(place, "expected [\"" + shortened(name) + "\", \">\"|\"<\", number]");
             std::string op = j[1].get<std::string>();
             if (op == ">")
                 cond.test = T::Greater;
@@ -199,7 +207,7 @@ AnimatorController::Condition parseCondition(const AnimatorController& c, const 
 int stateNamed(const AnimatorController::Layer& layer, const Json& j, const std::string& place) {
     std::string name = text(j, place);
     int s = layer.state(name);
-    if (s < 0) fault(place, "unknown state \"" + name + "\"");
+    if (s < 0) fault(place, "unknown state \"" + shortened(name) + "\"");
     return s;
 }
 
@@ -306,12 +314,8 @@ int AnimatorController::parameter(std::string_view n) const {
 std::shared_ptr<const AnimatorController> AnimatorController::parse(std::string_view json,
                                                                     std::string& error) {
     Json j;
-    try {
-        j = Json::parse(json.begin(), json.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = std::string("malformed JSON: ") + e.what();
-        return nullptr;
-    }
+    // Named by the caller, who knows the file: the message starts at the place in it.
+    if (!parseJsonText(json, "", j, &error)) return nullptr;
     try {
         return parseJson(j);
     } catch (const Fault& f) {
@@ -328,14 +332,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(const std::st
         auto it = c.byFile.find(path);
         if (it != c.byFile.end()) return it->second;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readTextFile(path, text, nullptr)) {
         error = "cannot read the file";
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = parse(text.str(), error);
+    auto parsed = parse(text, error);
     if (!parsed) return nullptr;
     std::lock_guard lock(c.mutex);
     return c.byFile.emplace(path, std::move(parsed)).first->second;

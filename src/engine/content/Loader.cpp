@@ -23,6 +23,13 @@ using nlohmann::json;
 // Far beyond any real scene, but a typo'd count (or counts multiplied through nested prefabs) must
 // meet a message, not exhaust the memory.
 constexpr int kMaxObjects = 200'000;
+// Objects are not all a file makes: a prefab of a thousand components counted 200000 times, or a long
+// list copied into every instance, is as much. The built-in city makes a few thousand of each.
+constexpr int64_t kMaxComponents = 200'000;
+constexpr int64_t kMaxSettings = 250'000;  // field values set, each entry of a list counted
+// Metres from the origin, and times the size, that an object may reach in the world: far beyond a
+// city, yet small enough that distances squared stay finite in floats.
+constexpr float kMaxWorldExtent = 1e6f;
 // Prefabs built out of prefabs recurse once per level.
 constexpr size_t kMaxPrefabNesting = 64;
 
@@ -146,6 +153,7 @@ public:
         const json& objects = array(doc["objects"], root / "objects", "a list of objects");
         for (size_t i = 0; i < objects.size(); ++i) buildEntry(objects, root / "objects", i, nullptr);
         for (auto& r : refs_) resolve(r);
+        for (auto& [o, where] : objectOrigins_) checkWorldPose(*o, where);
         for (auto& [component, where] : origins_) runCheck(*component, where);
         return std::move(scene_);
     }
@@ -202,6 +210,7 @@ private:
         if (++objectCount_ > kMaxObjects)
             refuse(w, "the scene would hold more than " + std::to_string(kMaxObjects) + " objects");
         GameObject& o = scene_->createObject(name, parent);
+        objectOrigins_.emplace_back(&o, w);
         applyPose(o, e, w);
         if (e.contains("components")) {
             const json& list = array(e["components"], w / "components", "a list of components");
@@ -290,9 +299,18 @@ private:
             return named;
         }
         fs::path file = contentPath(ref);
-        if (!fs::exists(file))
+        std::error_code ec;
+        if (!fs::exists(file, ec))
             refuse(w / "prefab", "no prefab named \"" + ref + "\" and no file " + file.string());
-        return {&parsed(file), {file.string(), "", " (instanced at " + w.file + ": " + w.path + ")"}};
+        if (fs::is_directory(file, ec))
+            refuse(w / "prefab", "\"" + ref + "\" is a folder, not a prefab file (" + file.string() + ")");
+        const std::string via = " (instanced at " + w.file + ": " + w.path + ")";
+        try {
+            return {&parsed(file), {file.string(), "", via}};
+        } catch (Refusal& r) {
+            r.message += via;
+            throw;
+        }
     }
 
     // "set": {"[Child/Path/]Component[.n].field": value}
@@ -336,6 +354,8 @@ private:
         std::string typeName = text(e["type"], w / "type");
         const ComponentType* type = TypeRegistry::instance().find(typeName);
         if (!type) refuse(w / "type", "unknown component type \"" + typeName + "\"");
+        if (++componentCount_ > kMaxComponents)
+            refuse(w, "the scene would hold more than " + std::to_string(kMaxComponents) + " components");
         Component& c = o.addComponent(type->create());
         Where cw = w.with(" (" + typeName + ")");
         origins_.emplace_back(&c, cw);
@@ -346,6 +366,9 @@ private:
     }
 
     void setSetting(Component& c, const std::string& name, const json& v, const Where& w) {
+        settingCount_ += v.is_array() ? std::max<int64_t>(1, static_cast<int64_t>(v.size())) : 1;
+        if (settingCount_ > kMaxSettings)
+            refuse(w, "the scene would set more than " + std::to_string(kMaxSettings) + " field values");
         const Field* f = c.type().field(name);
         if (!f && name == "enabled") {
             c.setEnabled(boolean(v, w));
@@ -433,6 +456,20 @@ private:
         if (checkFailure_) throw Refusal{*checkFailure_};
     }
 
+    // Positions, turns and scales that are each a legal float can still multiply through the parents
+    // into a world that is not finite; nothing could run in it.
+    static void checkWorldPose(const GameObject& o, const Where& where) {
+        const Vec3 p = o.position(), s = o.lossyScale();
+        for (float v : {p.x, p.y, p.z})
+            if (!(std::fabs(v) <= kMaxWorldExtent))
+                refuse(where, "the object would lie beyond " + std::to_string(int(kMaxWorldExtent)) +
+                                  " metres of the world's origin (\"" + o.path() + "\")");
+        for (float v : {s.x, s.y, s.z})
+            if (!(std::fabs(v) <= kMaxWorldExtent))
+                refuse(where, "the object would be scaled beyond " + std::to_string(int(kMaxWorldExtent)) +
+                                  " times (\"" + o.path() + "\")");
+    }
+
     // What the type declared it cannot work without: required references and partner components.
     static void checkPartners(Component& c, const Where& where) {
         const ComponentType& t = c.type();
@@ -455,6 +492,9 @@ private:
 
     std::unique_ptr<Scene> scene_;
     int objectCount_ = 0;
+    int64_t componentCount_ = 0;
+    int64_t settingCount_ = 0;
+    std::vector<std::pair<GameObject*, Where>> objectOrigins_;
     fs::path file_;
     LoadOptions options_;
     std::map<std::string, json> files_;

@@ -1,13 +1,18 @@
 #include "engine/prefs/Store.h"
 
-#include <cstdio>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
+#include "engine/content/JsonFile.h"
+
 namespace holdout {
+
+namespace fs = std::filesystem;
 
 bool MemoryStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
@@ -24,37 +29,83 @@ void MemoryStore::set(std::string_view key, int32_t value) {
         it->second = value;
 }
 
+namespace {
+
+// Reads a save as a stream of events into the map, so that no value is ever built as a tree: a
+// hostile file nested a hundred thousand levels deep stops at its first bracket, not in the stack.
+struct SaveReader : nlohmann::json_sax<nlohmann::json> {
+    std::map<std::string, int32_t, std::less<>>& out;
+    std::string fault;    // what is wrong, when a handler stopped the reading
+    std::string current;  // the key being read
+    int depth = 0;
+    size_t at = 0;  // where the text itself is not JSON
+    std::string reason;
+    explicit SaveReader(std::map<std::string, int32_t, std::less<>>& o) : out(o) {}
+
+    bool stop(const std::string& what) {
+        fault = what;
+        return false;
+    }
+    bool notAnInteger(const std::string& got) {
+        if (depth == 0) return stop("expected a JSON object of 32-bit integers, got " + got);
+        return stop("key \"" + shortened(current) + "\": expected a 32-bit integer, got " + got);
+    }
+    bool integer(int64_t v) {
+        if (depth != 1) return notAnInteger(std::to_string(v));
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            return stop("key \"" + shortened(current) + "\": " + std::to_string(v) +
+                        " is beyond the 32-bit integer range");
+        out[current] = static_cast<int32_t>(v);
+        return true;
+    }
+
+    bool null() override { return notAnInteger("null"); }
+    bool boolean(bool b) override { return notAnInteger(b ? "true" : "false"); }
+    bool number_integer(number_integer_t v) override { return integer(v); }
+    bool number_unsigned(number_unsigned_t v) override {
+        if (v > uint64_t(std::numeric_limits<int64_t>::max()))
+            return stop("key \"" + shortened(current) + "\": " + std::to_string(v) +
+                        " is beyond the 32-bit integer range");
+        return integer(static_cast<int64_t>(v));
+    }
+    bool number_float(number_float_t, const string_t& text) override { return notAnInteger(shortened(text)); }
+    bool string(string_t& s) override { return notAnInteger("the text \"" + shortened(s) + "\""); }
+    bool binary(binary_t&) override { return notAnInteger("binary data"); }
+    bool start_object(size_t) override { return depth++ == 0 || notAnInteger("an object"); }
+    bool key(string_t& k) override {
+        current = k;
+        return true;
+    }
+    bool end_object() override {
+        --depth;
+        return true;
+    }
+    bool start_array(size_t) override { return notAnInteger("a list"); }
+    bool end_array() override { return true; }
+    bool parse_error(size_t position, const std::string& last, const nlohmann::json::exception& e) override {
+        at = jsonFaultOffset(position, last, e);
+        reason = plainJsonReason(e);
+        return false;
+    }
+};
+
+}  // namespace
+
 bool FileStore::parse(std::string_view text, const std::string& name,
                       std::map<std::string, int32_t, std::less<>>& out, std::string* error) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        if (error) *error = name + ": not a valid save file: " + e.what();
+    auto refuse = [&](const std::string& where, const std::string& what) {
+        if (error) *error = name + ": " + where + what + " (not a valid save file)";
         return false;
+    };
+    if (size_t at = nulByte(text); at != std::string::npos)
+        return refuse(lineAndColumn(text, at) + ": ", "a NUL byte: this is not a text file");
+    std::map<std::string, int32_t, std::less<>> values;
+    SaveReader reader(values);
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &reader)) {
+        if (!reader.fault.empty()) return refuse("", reader.fault);
+        return refuse(lineAndColumn(text, reader.at) + ": ", reader.reason);
     }
-    if (!j.is_object()) {
-        if (error) *error = name + ": not a valid save file: expected a JSON object of integers";
-        return false;
-    }
-    for (auto& [key, v] : j.items()) {
-        bool ok = false;
-        if (v.is_number_integer()) {
-            if (v.is_number_unsigned()) {
-                ok = v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
-            } else {
-                auto n = v.get<int64_t>();
-                ok = n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
-            }
-        }
-        if (!ok) {
-            if (error)
-                *error = name + ": not a valid save file: key \"" + key + "\" holds " + v.dump() +
-                         ", not a 32-bit integer";
-            return false;
-        }
-        out[key] = static_cast<int32_t>(v.get<int64_t>());
-    }
+    out = std::move(values);
     return true;
 }
 
@@ -62,14 +113,9 @@ std::unique_ptr<FileStore> FileStore::open(const std::filesystem::path& path, st
     std::unique_ptr<FileStore> store(new FileStore(path));
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return store;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path.string() + ": cannot be read";
+    std::string text;
+    if (!readTextFile(path, text, error) || !parse(text, path.string(), store->values_, error))
         return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!parse(ss.str(), path.string(), store->values_, error)) return nullptr;
     return store;
 }
 
@@ -83,35 +129,94 @@ void FileStore::flush() {
     if (write()) dirty_ = false;
 }
 
+namespace {
+
+// The file a save path stands for: the end of a chain of symbolic links, so that a save kept
+// elsewhere through a link gets the new state and the link stays a link. Empty, with `why`, when the
+// chain cannot be followed.
+fs::path linkTarget(const fs::path& path, std::string* why) {
+    fs::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec) {
+            *why = ec.message();
+            return {};
+        }
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    *why = "too many levels of symbolic links";
+    return {};
+}
+
+std::string lastSystemError() { return std::error_code(errno, std::system_category()).message(); }
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileStore::step(WriteStep s, const fs::path& on) const { return !step_ || step_(s, on); }
+
 bool FileStore::write() {
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : values_) j[k] = v;
-    std::string text = j.dump(1) + "\n";
+    const std::string text = j.dump(1) + "\n";
 
-    std::filesystem::path tmp = path_;
+    std::string why;
+    const fs::path target = linkTarget(path_, &why);
+    auto failed = [&](const std::string& reason) {
+        writeError_ = path_.string() + ": could not be written (" + reason + ")";
+        return false;
+    };
+    if (target.empty()) return failed(why);
+    fs::path tmp = target;
     tmp += ".tmp";
     std::error_code ec;
-    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        writeError_ = tmp.string() + ": cannot be written";
-        return false;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    fs::create_directories(folder, ec);
+
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return failed(tmp.string() + ": " + lastSystemError());
+    // The new state reaches the disk before its name does: a power cut after the rename must find the
+    // whole file behind the name, not an empty one.
+    bool ok = writeAll(fd, text);
+    if (!ok) why = lastSystemError();
+    if (ok && !(step(WriteStep::SyncFile, tmp) && ::fsync(fd) == 0)) {
+        ok = false;
+        why = "it could not be flushed to the disk";
     }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) {
-        if (rename_) {
-            ok = rename_(tmp, path_);
-        } else {
-            std::filesystem::rename(tmp, path_, ec);
-            ok = !ec;
-        }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = lastSystemError();
+    }
+    if (ok && !step(WriteStep::Rename, tmp)) {
+        ok = false;
+        why = "it could not be renamed into place";
+    } else if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        why = lastSystemError();
     }
     if (!ok) {
-        std::filesystem::remove(tmp, ec);
-        writeError_ = path_.string() + ": could not be written";
-        return false;
+        fs::remove(tmp, ec);
+        return failed(why);
+    }
+    // The rename itself lives in the folder; syncing it makes the new name survive a power cut. A
+    // folder that cannot be synced (some file systems refuse) still holds a whole file.
+    if (step(WriteStep::SyncFolder, folder)) {
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
     }
     writeError_.clear();
     return true;

@@ -37,9 +37,12 @@ protected:
     std::map<std::string, int32_t, std::less<>> values_;
 };
 
-// A store backed by a JSON object file ({"day": 3, "wood": 12}). Writes are atomic: a temporary file
-// beside the target is written, flushed and renamed over it, so the file on disk is always either the
-// old or the new one. It is written at the end of a frame in which something changed, and by flush().
+// A store backed by a JSON object file ({"day": 3, "wood": 12}). Writes are atomic and durable: a
+// temporary file beside the target is written, synced to the disk and renamed over it, then the folder
+// is synced, so the file on disk is always either the old or the new one, even after a power cut. A
+// save that is a symbolic link is written through it, beside the file it points at. It is written at
+// the end of a frame in which something changed, and by flush(); a failed write is tried again at the
+// next one.
 class FileStore : public MemoryStore {
 public:
     // Opens the store. A missing file is an empty store (created at the first write). A file that
@@ -55,9 +58,12 @@ public:
     // The last write error, empty when the last write succeeded.
     const std::string& writeError() const { return writeError_; }
 
-    // Test seam: replaces the rename step of the atomic write (returns false to fail it).
-    using RenameFn = std::function<bool(const std::filesystem::path& from, const std::filesystem::path& to)>;
-    void setRenameForTest(RenameFn fn) { rename_ = std::move(fn); }
+    // The steps of a write after the temporary file is written: its flush to the disk, its rename over
+    // the save, the flush of the folder that holds the new name.
+    enum class WriteStep { SyncFile, Rename, SyncFolder };
+    // Test seam: called before each step with the file or folder it acts on; false fails the step.
+    using StepFn = std::function<bool(WriteStep, const std::filesystem::path&)>;
+    void setStepForTest(StepFn fn) { step_ = std::move(fn); }
 
     // Parses the text of a save file into `out`; on failure returns false with a message naming `name`.
     static bool parse(std::string_view text, const std::string& name,
@@ -66,11 +72,12 @@ public:
 private:
     explicit FileStore(std::filesystem::path path) : path_(std::move(path)) {}
     bool write();
+    bool step(WriteStep s, const std::filesystem::path& on) const;
 
     std::filesystem::path path_;
     bool dirty_ = false;
     std::string writeError_;
-    RenameFn rename_;
+    StepFn step_;
 };
 
 }  // namespace holdout
