@@ -1,28 +1,116 @@
 #include "game/dogs/Dog.h"
 
+#include <string>
+
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Random.h"
 #include "engine/math/Saturating.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
+#include "game/dogs/DogKeys.h"
+#include "game/enemies/Zombie.h"
+#include "game/loot/ItemDrop.h"
+#include "game/player/Player.h"
+#include "game/weapons/BulletControl.h"
 
 namespace holdout {
 
 HOLDOUT_REGISTER(Dog) {
     t.field("dognum", &Dog::dognum);
+    t.field("agent", &Dog::agent, false);
     t.field("animator", &Dog::animator, false);
     t.field("player", &Dog::player);
+    t.field("playersc", &Dog::playersc, false);
+    t.field("enemy", &Dog::enemy);
+    t.field("scavenger", &Dog::scavenger);
     t.field("follow", &Dog::follow);
+    t.field("dochores", &Dog::dochores, false);
+    t.field("ScavengePoint", &Dog::ScavengePoint, false);
+    t.field("points", &Dog::points);
+    t.field("items", &Dog::items);
+    t.field("attack", &Dog::attack, false);
+    t.field("zombie", &Dog::zombie, false);
+    t.field("time", &Dog::time);
+    t.field("one", &Dog::one, false);
     t.field("first", &Dog::first);
     t.field("ifirst", &Dog::ifirst, false);
     t.field("happy", &Dog::happy);
+    t.field("dirt", &Dog::dirt);
+    t.field("shooter", &Dog::shooter);
+    t.field("shoot", &Dog::shoot);
+    t.field("bullet", &Dog::bullet);
     t.field("health", &Dog::health);
+    t.field("fhp", &Dog::fhp, false);
+    t.field("dead", &Dog::dead, false);
+    t.field("scavenging", &Dog::scavenging, false);
+    t.required("player");
+    t.needs<NavMeshAgent>();
+    t.needs<Animator>();
     t.op("freedog", &Dog::freedog);
+    t.op("scavenge", &Dog::scavenge);
+    t.op("stopAgent", &Dog::stopAgent);
+    t.op("checkzombie", &Dog::checkzombie);
+    t.op("itemfound", &Dog::itemfound);
+    t.op("attackhit", &Dog::attackhit);
+    t.op("offattack", &Dog::offattack);
+    t.op("offdog", &Dog::offdog);
+    t.check([](Dog& d, ContentCheck& c) {
+        if (d.player && !d.player->getComponent<Player>()) c.fail("player", "carries no Player");
+        if (d.shooter) {
+            auto* gun = d.bullet ? d.bullet->getComponent<BulletControl>() : nullptr;
+            if (!gun || !gun->dog) c.fail("bullet", "a shooter needs a BulletControl marked dog");
+        }
+        if (!d.scavenger) return;
+        if (d.points.size() <= static_cast<size_t>(kPointsPerCity))
+            c.fail("points", "a scavenger needs more than 8 scavenge points");
+        for (size_t i = 0; i < d.points.size(); ++i)
+            if (!d.points[i]) c.fail("points", "entry " + std::to_string(i) + " is null");
+        if (d.items.size() < static_cast<size_t>(kItems)) c.fail("items", "a scavenger needs 7 items");
+        for (size_t i = 0; i < d.items.size(); ++i) {
+            const std::string at = "item " + std::to_string(i);
+            if (!d.items[i])
+                c.fail("items", "entry " + std::to_string(i) + " is null");
+            else if (!d.items[i]->isDescendantOf(d.gameObject()))
+                c.fail("items", at + " is not inside this dog");
+            else if (!d.items[i]->getComponent<ItemDrop>())
+                c.fail("items", at + " carries no ItemDrop");
+        }
+    });
 }
 
-void Dog::Awake() { animator = getComponent<Animator>(); }
+void Dog::Awake() {
+    agent = getComponent<NavMeshAgent>();
+    animator = getComponent<Animator>();
+    if (player) playersc = player->getComponent<Player>();
+    check();
+    fhp = health;
+}
 
 void Dog::Start() {
     // The first dog waits in its defensive pose until its guards are dead.
     if (first && animator) animator->setBool("defend", true);
+}
+
+void Dog::OnEnable() {
+    if (scavenger) scavenge();
+}
+
+void Dog::check() {
+    const DogKey* key = dogKey(dognum);
+    if (!key) return;
+    if (dognum == 1) {
+        // The tutorial hands dog 1 over by freeing the first dog, so a running tutorial starts without it.
+        levelLoader.LoadTut();
+        if (levelLoader.tut <= 5) {
+            levelLoader.Loaddog1();
+            gameObject().setActive(false);
+            saveDogKey(levelLoader, *key, 0);
+        }
+    }
+    if (loadDogKey(levelLoader, *key) != 1) gameObject().setActive(false);
 }
 
 void Dog::freedog() {
@@ -36,8 +124,227 @@ void Dog::freedog() {
     levelLoader.tut = saturatingAdd(levelLoader.tut, 1);
     levelLoader.SaveTut();
     levelLoader.Loaddog1();
-    levelLoader.dog1 = 1;
-    levelLoader.Savedog1();
+    saveDogKey(levelLoader, kDogKeys[0], 1);
+}
+
+void Dog::scavenge() {
+    attack = false;
+    follow = false;
+    if (agent) agent->speed = kTripSpeed;
+    levelLoader.LoadCity();
+    const int n = static_cast<int>(points.size());
+    const int index = levelLoader.city == 0 ? scene().random().range(0, n - kPointsPerCity)
+                                            : scene().random().range(kPointsPerCity, n);
+    // Too few points is refused at load for a scavenger; a dog built without them stays put.
+    if (index < 0 || index >= n || !points[static_cast<size_t>(index)]) return;
+    ScavengePoint = points[static_cast<size_t>(index)];
+    if (dirt) dirt->stop();
+    if (animator) {
+        animator->setBool("scavenge", false);
+        animator->setBool("run", true);
+    }
+    if (agent) {
+        agent->resume();
+        agent->setDestination(ScavengePoint->position());
+    }
+    dochores = true;
+}
+
+void Dog::Update() {
+    if (dead) return;
+    followPlayer();
+    if (!startDaysScavenging()) fight();
+    trip();
+}
+
+// Runs after the player; a stop is scheduled once close, and a scavenger leaves for the day's work.
+void Dog::followPlayer() {
+    if (!follow || attack || !player) return;
+    if (playersc && playersc->oncover) {
+        one = false;
+        if (animator) animator->setBool("run", false);
+        if (agent) agent->stop();
+        return;
+    }
+    if (distance(gameObject().position(), player->position()) > kFollowDistance) {
+        runTo(*player);
+    } else if (!one) {
+        invoke(&Dog::stopAgent, scene().random().range(kStopDelayMin, kStopDelayMax));
+        one = true;
+    }
+    if (playersc && playersc->scavenge && scavenger) {
+        follow = false;
+        if (agent) agent->resume();
+        if (animator) animator->setBool("run", true);
+        scavenge();
+        attack = false;
+    }
+}
+
+// The first trip of the day; true when it was sent (the fight is skipped this frame).
+bool Dog::startDaysScavenging() {
+    if (!scavenger || attack || scavenging || !playersc || !playersc->scavenge) return false;
+    follow = false;
+    if (agent) agent->resume();
+    if (animator) animator->setBool("run", true);
+    scavenge();
+    scavenging = true;
+    attack = false;
+    return true;
+}
+
+void Dog::fight() {
+    if (!attack) return;
+    follow = false;
+    one = false;
+    if (zombie) {
+        if (shooter) {
+            // Stands where it is and turns to the zombie while its gun fires.
+            if (agent) agent->stop();
+            if (animator) animator->setBool("run", false);
+            const Quat q = Quat::lookRotation(zombie->position() - gameObject().position());
+            const Quat heading = headingOnly(q, gameObject().rotation());
+            gameObject().setRotation(slerp(gameObject().rotation(), heading, kTurnRate * deltaTime()));
+        } else if (distance(gameObject().position(), zombie->position()) > kBiteReach) {
+            if (agent) agent->resume();
+            if (animator) {
+                animator->setBool("attack", false);
+                animator->setBool("run", true);
+            }
+            if (agent) agent->setDestination(zombie->position());
+        } else if (animator) {
+            // The bite animation's event calls attackhit.
+            animator->setBool("attack", true);
+        }
+        if (auto* z = zombie->getComponent<Zombie>(); !z || z->dead) {
+            zombie = nullptr;
+            attack = false;
+            if (shooter) setBullet(false);
+            scavenging = false;
+            invoke(&Dog::checkzombie, kAfterKillSeconds);
+        }
+    }
+    if (health <= 0) {
+        if (animator) animator->play("death");
+        dead = true;
+        if (agent) agent->stop();
+        invoke(&Dog::offdog, kDyingSeconds);
+    }
+}
+
+void Dog::trip() {
+    if (!dochores || follow || !ScavengePoint) return;
+    if (distance(gameObject().position(), ScavengePoint->position()) < kArrival) {
+        if (animator) animator->setBool("scavenge", true);
+        if (dirt) dirt->play();
+        dochores = false;
+        if (agent) agent->stop();
+        invoke(&Dog::scavenge, kDigSeconds);
+        invoke(&Dog::itemfound, kFindSeconds);
+    } else if (animator && animator->currentStateName(0) != "run") {
+        runTo(*ScavengePoint);
+    }
+    if (playersc && !playersc->scavenge) {
+        // A wave has begun: back to the player at a run.
+        follow = true;
+        dochores = false;
+        if (agent) agent->speed = kReturnSpeed;
+    }
+}
+
+void Dog::runTo(const GameObject& target) {
+    if (agent) agent->resume();
+    if (animator) animator->setBool("run", true);
+    if (agent) agent->setDestination(target.position());
+}
+
+void Dog::stopAgent() {
+    one = false;
+    if (animator) animator->setBool("run", false);
+    if (agent) agent->stop();
+    if (dochores && playersc && !playersc->scavenge) follow = false;
+}
+
+void Dog::checkzombie() {
+    if (zombie) return;
+    follow = true;
+    if (agent) agent->speed = kReturnSpeed;
+}
+
+void Dog::itemfound() {
+    // A dog removed while digging has no home for the item, and its drop1 would find no dog.
+    if (!gameObject().activeInHierarchy()) return;
+    levelLoader.LoadCity();
+    const int index = levelLoader.city == 0 ? scene().random().range(0, kCity0Items)
+                                            : scene().random().range(kCity0Items, kItems);
+    if (static_cast<size_t>(index) >= items.size() || !items[static_cast<size_t>(index)]) return;
+    GameObject& item = *items[static_cast<size_t>(index)];
+    item.setActive(true);
+    if (auto* drop = item.getComponent<ItemDrop>()) drop->drop1();
+}
+
+void Dog::attackhit() {
+    if (zombie) {
+        if (auto* z = zombie->getComponent<Zombie>()) {
+            if (auto* a = zombie->getComponent<Animator>()) a->setBool("die", true);
+            z->death();
+            z->dead = true;
+            if (auto* za = zombie->getComponent<NavMeshAgent>()) za->stop();
+        }
+    }
+    invoke(&Dog::offattack, kBiteSeconds);
+}
+
+void Dog::offattack() {
+    if (animator) animator->setBool("attack", false);
+    one = false;
+    attack = false;
+    scavenging = false;
+}
+
+void Dog::offdog() {
+    if (!dead) return;
+    if (const DogKey* key = dogKey(dognum)) {
+        loadDogKey(levelLoader, *key);
+        saveDogKey(levelLoader, *key, 0);
+    }
+    gameObject().setActive(false);
+    // A dead shooter's gun would fire on through the next purchase until a fight ended.
+    setBullet(false);
+    if (animator) animator->setTrigger("revive");
+    attack = false;
+    follow = true;
+    dead = false;
+    scavenging = false;
+    health = fhp;
+}
+
+Zombie* Dog::sensed(Collider& other) const {
+    GameObject& o = other.gameObject();
+    if (!o.compareTag("zombie") || attack || first) return nullptr;
+    auto* z = o.getComponent<Zombie>();
+    return z && !z->dead ? z : nullptr;
+}
+
+void Dog::OnTriggerStay(Collider& other) {
+    Zombie* z = sensed(other);
+    if (!z) return;
+    zombie = &z->gameObject();
+    if (shooter) setBullet(true);
+    z->dog = &gameObject();
+    z->dogattack = true;
+    attack = true;
+}
+
+void Dog::OnTriggerExit(Collider& other) {
+    if (!sensed(other)) return;
+    zombie = nullptr;
+    attack = false;
+    setBullet(false);
+}
+
+void Dog::setBullet(bool on) {
+    if (bullet) bullet->setActive(on);
 }
 
 }  // namespace holdout

@@ -66,6 +66,7 @@ HOLDOUT_REGISTER(Player) {
     t.op("caron", &Player::caron);
     t.op("bikeon", &Player::bikeon);
     t.op("close", &Player::close);
+    t.op("closedogUI", &Player::closedogUI);
     t.required("ammos");
     t.check([](Player& p, ContentCheck& c) {
         if (p.ammos.size() < kAmmoLabels) c.fail("ammos", "needs 3 labels: pistol, assault rifle, shotgun");
@@ -288,6 +289,10 @@ void Player::setOnFoot(bool on) {
             break;
         }
     if (auto* body = getComponent<Rigidbody>()) body->setKinematic(!on);
+}
+
+void Player::closedogUI() {
+    if (dogUI) dogUI->setActive(false);
 }
 
 void Player::setDayLabel(int32_t day) {

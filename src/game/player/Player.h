@@ -78,6 +78,8 @@ public:
     // One loot tap, called by the loot animation's event: taps 1 and 2 reveal one item each (the
     // first also opens the lid), tap 3 reveals the rest, ends the looting and counts a load carried.
     void lootanim();
+    // Hides the dog shop panel (its close button).
+    void closedogUI();
 
     // Seats: the body is no longer drawn, the camera follows the vehicle, the leave control shows,
     // and the capsule is off and the body kinematic (nothing can seat the player again meanwhile).

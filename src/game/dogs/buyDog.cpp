@@ -1,0 +1,85 @@
+#include "game/dogs/buyDog.h"
+
+#include <string>
+
+#include "engine/math/Saturating.h"
+#include "engine/ui/Text.h"
+#include "game/dogs/Dog.h"
+#include "game/dogs/DogKeys.h"
+
+namespace holdout {
+
+HOLDOUT_REGISTER(buyDog) {
+    t.field("dogCost", &buyDog::dogCost);
+    t.field("dogsprice", &buyDog::dogsprice);
+    t.field("dogs", &buyDog::dogs);
+    t.required("dogsprice", "dogs");
+    t.op("check", &buyDog::check);
+    t.op("buydog1", &buyDog::buydog1);
+    t.op("buydog2", &buyDog::buydog2);
+    t.op("buydog3", &buyDog::buydog3);
+    t.op("buydog4", &buyDog::buydog4);
+    t.op("buydog5", &buyDog::buydog5);
+    t.op("buydog6", &buyDog::buydog6);
+    t.check([](buyDog& b, ContentCheck& c) {
+        const size_t n = kShopDogs;
+        if (b.dogCost.size() != n) c.fail("dogCost", "needs 6 prices, for dogs 1 to 6");
+        if (b.dogsprice.size() != n) c.fail("dogsprice", "needs 6 labels, for dogs 1 to 6");
+        if (b.dogs.size() != n) c.fail("dogs", "needs 6 dogs, 1 to 6");
+        for (size_t i = 0; i < b.dogCost.size(); ++i)
+            if (b.dogCost[i] < 0) c.fail("dogCost", "price " + std::to_string(i) + " is negative");
+        for (size_t i = 0; i < b.dogsprice.size(); ++i)
+            if (b.dogsprice[i] && !b.dogsprice[i]->gameObject().parent())
+                c.fail("dogsprice", "label " + std::to_string(i) + " must sit inside its buy button");
+        for (size_t i = 0; i < b.dogs.size(); ++i) {
+            if (!b.dogs[i]) continue;
+            const auto* d = b.dogs[i]->getComponent<Dog>();
+            if (!d || d->dognum != static_cast<int32_t>(i) + 1)
+                c.fail("dogs", "entry " + std::to_string(i) + " must be the Dog with dognum " +
+                                   std::to_string(i + 1));
+        }
+    });
+}
+
+void buyDog::Start() { check(); }
+
+void buyDog::check() {
+    int32_t owned[kShopDogs];
+    for (int i = 0; i < kShopDogs; ++i) owned[i] = loadDogKey(levelLoader, kDogKeys[i]);
+    for (size_t i = 0; i < kShopDogs && i < dogsprice.size(); ++i) {
+        GameObject* button = dogsprice[i]->gameObject().parent();
+        if (owned[i] == 1) {
+            button->setActive(false);
+        } else {
+            button->setActive(true);
+            if (i < dogCost.size()) dogsprice[i]->text = std::to_string(dogCost[i]);
+        }
+    }
+}
+
+void buyDog::buydog1() { buy(0); }
+void buyDog::buydog2() { buy(1); }
+void buyDog::buydog3() { buy(2); }
+void buyDog::buydog4() { buy(3); }
+void buyDog::buydog5() { buy(4); }
+void buyDog::buydog6() { buy(5); }
+
+void buyDog::buy(int index) {
+    const auto i = static_cast<size_t>(index);
+    const DogKey& key = kDogKeys[i];
+    // A key that already holds 1 (the first dog freed while the shop is open) is no sale.
+    if (loadDogKey(levelLoader, key) == 1) return;
+    levelLoader.LoadKill();
+    if (levelLoader.kill < dogCost[i]) return;
+    GameObject& dog = *dogs[i];
+    if (dog.activeSelf())
+        if (auto* d = dog.getComponent<Dog>()) d->offdog();
+    levelLoader.kill = saturatingAdd(levelLoader.kill, -int64_t(dogCost[i]));
+    levelLoader.Savekill();
+    loadDogKey(levelLoader, key);
+    saveDogKey(levelLoader, key, 1);
+    dog.setActive(true);
+    check();
+}
+
+}  // namespace holdout
