@@ -28,7 +28,8 @@ TEST(WaveCityTest, TheFirstNightWakesTheFirstWave) {
     ASSERT_TRUE(player);
     int active = 0, walking = 0;
     for (Component* c : scene.components())
-        if (auto* z = dynamic_cast<Zombie*>(c); z && z->gameObject().activeInHierarchy()) {
+        // The first dog's guards belong to the tutorial, not to a wave.
+        if (auto* z = dynamic_cast<Zombie*>(c); z && !z->first && z->gameObject().activeInHierarchy()) {
             ++active;
             // Every zombie of the wave has left its spawn place and heads for the player.
             walking +=

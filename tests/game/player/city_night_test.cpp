@@ -14,10 +14,11 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
+// Zombies of the waves: the first dog's guards belong to the tutorial.
 int activeZombies(Scene& scene) {
     int n = 0;
     for (Component* c : scene.components())
-        if (dynamic_cast<Zombie*>(c) && c->gameObject().activeInHierarchy()) ++n;
+        if (auto* z = dynamic_cast<Zombie*>(c); z && !z->first && c->gameObject().activeInHierarchy()) ++n;
     return n;
 }
 
