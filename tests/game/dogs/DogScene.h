@@ -21,6 +21,7 @@
 #include "game/movement/cameramovement.h"
 #include "game/player/Player.h"
 #include "game/weapons/BulletControl.h"
+#include "game/weapons/WeaponScene.h"
 #include "game/weapons/bullets.h"
 #include "support/SimFixture.h"
 
@@ -66,6 +67,16 @@ struct DogScene {
         dog.health = hp;
         dog.follow = true;
         dog.dirt = &f.object("Dirt", &o).addComponent<ParticleEffect>();
+        return dog;
+    }
+
+    // Owned dog 2 as a scavenger, with its seven items and the given scavenge points.
+    Dog& addScavenger(const Vec3& at, const std::vector<Vec3>& pointsAt) {
+        f.store.set("dog2", 1);
+        Dog& dog = addDog(at, 2);
+        dog.scavenger = true;
+        addItems(dog);
+        addPoints(dog, pointsAt);
         return dog;
     }
 
@@ -117,22 +128,12 @@ struct DogScene {
 
     // A zombie that walks and strikes with the city's controller, targeting the player.
     Zombie& addZombie(const Vec3& at, int32_t hp = 3) {
-        auto& z = f.object("Zombie");
-        z.setTag("zombie");
-        z.setPosition(at);
-        z.addComponent<Animator>().controller = kZombieController;
-        auto& agent = z.addComponent<NavMeshAgent>();
+        Zombie& zombie = makeZombie(f, at, hp);
+        zombie.gameObject().addComponent<Animator>().controller = kZombieController;
+        auto& agent = zombie.gameObject().addComponent<NavMeshAgent>();
         agent.speed = 2;
         agent.radius = 0.4f;
-        z.addComponent<Rigidbody>().isKinematic = true;
-        auto& capsule = z.addComponent<CapsuleCollider>();
-        capsule.isTrigger = true;
-        capsule.radius = 0.4f;
-        capsule.height = 1.8f;
-        capsule.center = {0, 0.9f, 0};
-        auto& zombie = z.addComponent<Zombie>();
         zombie.player = &playerObj;
-        zombie.HP = hp;
         return zombie;
     }
 

@@ -110,11 +110,7 @@ TEST(DogFollowing, RunsAfterThePlayer_StopsCloseBy_AndWaitsWhileThePlayerIsInCov
 
 TEST(DogFollowing, AScavengerInCoverDoesNotLeaveFromTheFollowStep) {
     DogScene s;
-    s.f.store.set("dog2", 1);
-    Dog& dog = s.addDog({0, 0, 2});
-    dog.scavenger = true;
-    s.addItems(dog);
-    s.addPoints(dog, std::vector<Vec3>(16, Vec3(20, 0, 20)));
+    Dog& dog = s.addScavenger({0, 0, 2}, std::vector<Vec3>(16, Vec3(20, 0, 20)));
     s.begin();
     // Its day's first trip is over (it has followed back): only the follow step could send it again.
     dog.follow = true;
@@ -139,16 +135,12 @@ TEST(DogScavenging, ATripDigsUpAnItemOfTheCityThatFliesHomeAndPays) {
     };
     for (const Case& c : {Case{0, "metal", 0}, Case{1, "glass", 8}}) {
         DogScene s;
-        s.f.store.set("dog2", 1);
         s.f.store.set("city", c.city);
         s.player.scavenge = true;
-        Dog& dog = s.addDog({0, 0, 0});
-        dog.scavenger = true;
-        s.addItems(dog);
         // Nine points: city 0 draws from the first one only, city 1 from the last one only.
         std::vector<Vec3> at(9, Vec3(30, 0, 30));
         at[c.point] = {2, 0, 0};
-        s.addPoints(dog, at);
+        Dog& dog = s.addScavenger({0, 0, 0}, at);
         s.begin();
         EXPECT_EQ(dog.ScavengePoint, dog.points[c.point]) << c.city;
         EXPECT_TRUE(dog.dochores);
@@ -188,12 +180,8 @@ TEST(DogScavenging, ATripDigsUpAnItemOfTheCityThatFliesHomeAndPays) {
 
 TEST(DogScavenging, AWaveCallsTheDogBackAtARun) {
     DogScene s;
-    s.f.store.set("dog2", 1);
     s.player.scavenge = true;
-    Dog& dog = s.addDog({0, 0, 0});
-    dog.scavenger = true;
-    s.addItems(dog);
-    s.addPoints(dog, std::vector<Vec3>(16, Vec3(30, 0, 0)));
+    Dog& dog = s.addScavenger({0, 0, 0}, std::vector<Vec3>(16, Vec3(30, 0, 0)));
     s.begin();
     s.f.simulate(1);
     ASSERT_TRUE(dog.dochores);
@@ -211,14 +199,10 @@ TEST(DogScavenging, EachCityDrawsOnlyItsOwnPointsAndItems) {
         std::set<size_t> points, items;
         for (uint64_t seed = 1; seed <= 20; ++seed) {
             DogScene s(seed);
-            s.f.store.set("dog2", 1);
             s.f.store.set("city", city);
-            Dog& dog = s.addDog({0, 0, 0});
-            dog.scavenger = true;
-            s.addItems(dog);
             std::vector<Vec3> at;
             for (int i = 0; i < 16; ++i) at.push_back({float(i), 0, 20});
-            s.addPoints(dog, at);
+            Dog& dog = s.addScavenger({0, 0, 0}, at);
             s.begin();
             for (int i = 0; i < 40; ++i) {
                 dog.scavenge();
@@ -241,11 +225,7 @@ TEST(DogScavenging, EachCityDrawsOnlyItsOwnPointsAndItems) {
 
 TEST(DogScavenging, NothingIsFoundByADogRemovedWhileDigging) {
     DogScene s;
-    s.f.store.set("dog2", 1);
-    Dog& dog = s.addDog({0, 0, 0});
-    dog.scavenger = true;
-    s.addItems(dog);
-    s.addPoints(dog, std::vector<Vec3>(16, Vec3(1, 0, 1)));
+    Dog& dog = s.addScavenger({0, 0, 0}, std::vector<Vec3>(16, Vec3(1, 0, 1)));
     s.begin();
     dog.gameObject().setActive(false);
     dog.call("itemfound");
