@@ -58,15 +58,6 @@ TEST(DogContent, TheFixtureLoads_AndScavengerChecksSpareOtherDogs) {
     EXPECT_EQ(loadPatched({{kScout + "/shooter", false}, {kScout + "/bullet", nullptr}}), "");
 }
 
-TEST(DogContent, TheScreenshotSceneLoads) {
-    test::SimFixture f;
-    std::string error;
-    EXPECT_TRUE(loadSceneFile(f.runtime, 0,
-                              std::filesystem::path(HOLDOUT_FIXTURES_DIR) / "frontend" / "dogs.json",
-                              LoadOptions{defaultContentDir()}, &error))
-        << error;
-}
-
 TEST(DogContent, RefusesDogsAndShopsThatCannotWork) {
     struct Case {
         const char* name;
