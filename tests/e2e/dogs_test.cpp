@@ -15,9 +15,10 @@ using test::objectAt;
 
 const std::string kWalk = std::string(HOLDOUT_FIXTURES_DIR) + "/game/dogs/buy_dog2.txt";
 
-nlohmann::json shopRun(int kills, const char* seconds, const std::string& name) {
-    return test::simDump("--set tut=6 --set kill=" + std::to_string(kills) + " --seconds " + seconds +
-                             " --input '" + kWalk + "'",
+// The shop stands beside the dog house and appears with it.
+nlohmann::json shopRun(int kills, const char* seconds, const std::string& name, int doghouse = 1) {
+    return test::simDump("--set tut=6 --set doghouse=" + std::to_string(doghouse) + " --set kill=" +
+                             std::to_string(kills) + " --seconds " + seconds + " --input '" + kWalk + "'",
                          name);
 }
 
@@ -46,6 +47,13 @@ TEST(DogsCity, OneKillShortTheButtonDoesNothing) {
     EXPECT_FALSE(d["prefs"].contains("dog2"));
     EXPECT_FALSE(objectAt(d, "Dogs/Dog2")["active"]);
     EXPECT_TRUE(objectAt(d, "Canvas/DogShop/Dog2")["active"]);
+}
+
+TEST(DogsCity, BeforeTheDogHouseIsBuiltThereIsNoShop) {
+    const auto d = shopRun(20, "7.5", "dogs_no_house.json", 0);
+    EXPECT_FALSE(objectAt(d, "Building/ShopZone")["active"]);
+    EXPECT_FALSE(objectAt(d, "Canvas/DogShop")["active"]);
+    EXPECT_EQ(d["prefs"]["kill"], 20);
 }
 
 }  // namespace
