@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -104,6 +105,21 @@ TEST(PlayerDay, FirstDayEndsAfterAThirtiethOfTheRateAndRaisesTheWave) {
     f.simulate(1.6);
     EXPECT_FALSE(s.banner->gameObject().activeSelf()) << "the banner hides 1.5 s after the day's end";
     EXPECT_EQ(f.store.get("day"), 1) << "the stopped gauge ends no second day";
+}
+
+// A save edited to the last day keeps it: the count stops at the int32 limit instead of wrapping.
+TEST(PlayerDay, TheLastDayOfTheRangeEndsWithoutWrapping) {
+    SimFixture f;
+    f.store.set("tut", 6);
+    f.store.set("day", std::numeric_limits<int32_t>::max());
+    DayScene s(f);
+    s.player->wavezombieNuml = 3;
+    f.begin();
+    f.step();
+    EXPECT_EQ(s.dayLabel->text, "D2147483648");
+    f.simulate(34.0);
+    EXPECT_EQ(f.store.get("day"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(s.banner->text, "ZOMBIE WAVE 2147483647");
 }
 
 // Whatever the frame rate, the day ends in the frame whose accumulated time reaches 1 / 0.03 s.
