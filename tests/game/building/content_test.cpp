@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,6 +108,11 @@ TEST(BuildingContent, TheCitysUnlockVolumesDoNotOverlap) {
     struct Box {
         std::string path;
         Vec3 lo, hi;
+        const UnlockPoint* point;
+    };
+    // A stand-in raised by a completed point takes its place: the two are never up together.
+    auto standsIn = [](const UnlockPoint& a, const UnlockPoint& b) {
+        return std::find(b.appear.begin(), b.appear.end(), &a.gameObject()) != b.appear.end();
     };
     std::vector<Box> boxes;
     for (const auto& o : scene->objects()) {
@@ -118,12 +124,14 @@ TEST(BuildingContent, TheCitysUnlockVolumesDoNotOverlap) {
         // Unturned or turned about y: the footprint's half extent covers either axis.
         const float r = std::hypot(volume->size.x * s.x, volume->size.z * s.z) / 2;
         boxes.push_back(
-            {o->path(), c - Vec3{r, volume->size.y * s.y / 2, r}, c + Vec3{r, volume->size.y * s.y / 2, r}});
+            {o->path(), c - Vec3{r, volume->size.y * s.y / 2, r}, c + Vec3{r, volume->size.y * s.y / 2, r},
+             o->getComponent<UnlockPoint>()});
     }
     ASSERT_GE(boxes.size(), 8u);
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             const Box &a = boxes[i], &b = boxes[j];
+            if (standsIn(*a.point, *b.point) || standsIn(*b.point, *a.point)) continue;
             const bool apart = a.hi.x < b.lo.x || b.hi.x < a.lo.x || a.hi.z < b.lo.z || b.hi.z < a.lo.z;
             EXPECT_TRUE(apart) << a.path << " overlaps " << b.path;
         }

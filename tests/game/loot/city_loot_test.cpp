@@ -49,8 +49,14 @@ TEST(CityLoot, EveryBoxHoldsTwoToFiveMixedItemsAndPaysThemOut) {
         ASSERT_TRUE(c) << container;
         for (GameObject* b : c->children()) boxes.push_back(b->getComponent<LootBox>());
     }
+    // The box behind the tutorial's fence comes with the fence, at stage 3.
+    GameObject* fences = scene.find("TutorialFences");
+    ASSERT_TRUE(fences);
+    fences->setActive(true);
+    boxes.push_back(scene.find("TutorialFences/Box")->getComponent<LootBox>());
     ASSERT_EQ(boxes.size(), 23u);
     EXPECT_TRUE(scene.find("Loot/TutorialBoxes/Point2")->getComponent<LootBox>()->first);
+    EXPECT_TRUE(boxes.back()->first);
 
     std::map<std::string, int> expected{{"wood", 15}, {"pistolAmmo", 10}, {"assaultAmmo", 32}};
     for (LootBox* box : boxes) {
