@@ -123,9 +123,8 @@ TEST(BuildingContent, TheCitysUnlockVolumesDoNotOverlap) {
         const Vec3 s = o->lossyScale();
         // Unturned or turned about y: the footprint's half extent covers either axis.
         const float r = std::hypot(volume->size.x * s.x, volume->size.z * s.z) / 2;
-        boxes.push_back(
-            {o->path(), c - Vec3{r, volume->size.y * s.y / 2, r}, c + Vec3{r, volume->size.y * s.y / 2, r},
-             o->getComponent<UnlockPoint>()});
+        boxes.push_back({o->path(), c - Vec3{r, volume->size.y * s.y / 2, r},
+                         c + Vec3{r, volume->size.y * s.y / 2, r}, o->getComponent<UnlockPoint>()});
     }
     ASSERT_GE(boxes.size(), 8u);
     for (size_t i = 0; i < boxes.size(); ++i)
