@@ -12,6 +12,7 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/Bodies.h"
 #include "support/SimFixture.h"
 
 namespace holdout {
@@ -44,16 +45,8 @@ struct TrapScene {
         det.detonatorO = &plunger;
     }
     GameObject& walker(const char* tag, bool trigger, bool animated) {
-        auto& o = f.object("Walker");
-        o.setTag(tag);
-        o.setPosition(kAway);
+        GameObject& o = test::personBody(f, "Walker", tag, trigger, kAway);
         if (animated) o.addComponent<Animator>().controller = kPlayerController;
-        o.addComponent<Rigidbody>().isKinematic = true;
-        auto& capsule = o.addComponent<CapsuleCollider>();
-        capsule.isTrigger = trigger;
-        capsule.radius = 0.4f;
-        capsule.height = 1.8f;
-        capsule.center = {0, 0.9f, 0};
         return o;
     }
     double now() { return f.scene().clock().time; }

@@ -13,11 +13,13 @@
 #include "game/scenery/cameralook.h"
 #include "game/scenery/setcover.h"
 #include "game/scenery/sleep.h"
+#include "support/Bodies.h"
 #include "support/SimFixture.h"
 
 namespace holdout {
 namespace {
 
+using test::personBody;
 using test::SimFixture;
 
 GameObject& coverSpot(SimFixture& f, const Vec3& at) {
@@ -31,24 +33,11 @@ GameObject& coverSpot(SimFixture& f, const Vec3& at) {
     return o;
 }
 
-GameObject& body(SimFixture& f, const char* name, const char* tag, bool trigger, const Vec3& at) {
-    auto& o = f.object(name);
-    o.setTag(tag);
-    o.setPosition(at);
-    o.addComponent<Rigidbody>().isKinematic = true;
-    auto& capsule = o.addComponent<CapsuleCollider>();
-    capsule.isTrigger = trigger;
-    capsule.radius = 0.4f;
-    capsule.height = 1.8f;
-    capsule.center = {0, 0.9f, 0};
-    return o;
-}
-
 TEST(setcover, ThePlayersBodyIsInCoverWhileInASpot_AndLeavingEitherOfTwoOverlappingSpotsEndsIt) {
     SimFixture f;
     coverSpot(f, {0, 0, 0});
     coverSpot(f, {3, 0, 0});  // overlaps the first between x = 1 and 2
-    GameObject& playerObj = body(f, "Player", "Player", false, {-10, 0, 0});
+    GameObject& playerObj = personBody(f, "Player", "Player", false, {-10, 0, 0});
     Player& player = playerObj.addComponent<Player>();
     player.setEnabled(false);
     f.begin();
@@ -72,14 +61,14 @@ TEST(setcover, ThePlayersBodyIsInCoverWhileInASpot_AndLeavingEitherOfTwoOverlapp
 TEST(setcover, OnlyAPlayersBodyCounts_AndABodyWithoutAPlayerIsPassedOver) {
     SimFixture f;
     coverSpot(f, {0, 0, 0});
-    GameObject& playerObj = body(f, "Player", "Player", false, {-10, 0, 0});
+    GameObject& playerObj = personBody(f, "Player", "Player", false, {-10, 0, 0});
     Player& player = playerObj.addComponent<Player>();
     player.setEnabled(false);
     // A reach volume of the player's: tagged like it, but a trigger.
-    GameObject& reach = body(f, "Reach", "Player", true, {0, 0, 0});
-    GameObject& zombie = body(f, "Zombie", "zombie", false, {0, 0, 0});
+    GameObject& reach = personBody(f, "Reach", "Player", true, {0, 0, 0});
+    GameObject& zombie = personBody(f, "Zombie", "zombie", false, {0, 0, 0});
     // Tagged "Player" but carrying no Player: nothing to set, and nothing breaks.
-    GameObject& stray = body(f, "Stray", "Player", false, {0, 0, 0});
+    GameObject& stray = personBody(f, "Stray", "Player", false, {0, 0, 0});
     f.begin();
     f.step(2);
     EXPECT_FALSE(player.oncover);
