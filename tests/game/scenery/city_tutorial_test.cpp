@@ -97,7 +97,7 @@ TEST(CityTutorial, FromTheFirstBoxToTheWatchtower_WithTheFencesNewOrAlreadyBuilt
         c.frames(1);
         EXPECT_TRUE(c.at("Loot/TutorialBoxes/Point4").getComponent<LootBox>()->first);
         EXPECT_EQ(c.player->cap, 1);
-        c.walkTo({-28, 0, -46});
+        c.walkTo({-28, 0, -40});
         EXPECT_EQ(c.player->cap, 0);
         c.walkTo({-28, 0, -49.5});
         ASSERT_TRUE(c.player->looting);
