@@ -22,14 +22,16 @@ TEST(TutorialCity, AFreshGameShowsTheGuideLineToTheBatFromItsFirstFrame) {
     const auto& line = tutorial["components"]["LineRenderer"];
     EXPECT_TRUE(line["enabled"]);
     EXPECT_EQ(line["points"], nlohmann::json::parse("[[0, 0.2, -40], [0, 0.2, -34]]"));
-    EXPECT_EQ(objectAt(d, "Pickups/Bat")["position"], nlohmann::json::parse("[0, 0, -34]"));
+    EXPECT_EQ(objectAt(d, "TutorialStart/Bat")["position"], nlohmann::json::parse("[0, 0, -34]"));
     EXPECT_FALSE(objectAt(d, "Canvas/DayGauge")["active"]);
     EXPECT_FALSE(objectAt(d, "Player")["components"]["Player"]["scavenge"]);
 
-    // After the tutorial the line and the bat are gone from the start, and the day runs.
+    // After the tutorial the line is gone from the start, and with the bat the first dog's pen and
+    // guards, which would pay their kills and set "dog1" again; the day runs.
     const auto after = test::simDump("--set tut=6 --seconds 2", "tutorial_done.json");
     EXPECT_FALSE(objectAt(after, "Tutorial")["active"]);
-    EXPECT_FALSE(objectAt(after, "Pickups/Bat")["active"]);
+    EXPECT_FALSE(objectAt(after, "TutorialStart")["active"]);
+    EXPECT_FALSE(objectAt(after, "TutorialStart/FirstDogPen/Guards/Guard")["activeInHierarchy"]);
     EXPECT_FALSE(objectAt(after, "TutorialFences")["active"]);
     EXPECT_TRUE(objectAt(after, "Canvas/DayGauge")["active"]);
     EXPECT_GT(objectAt(after, "Canvas/DayGauge/Fill")["components"]["Image"]["fillAmount"].get<double>(),

@@ -123,13 +123,13 @@ TEST(CityDogs, SixShopDogsSixteenPointsAndTheFirstDogsPenWithThreeGuards) {
     EXPECT_GE(shooters, 2);
     EXPECT_GE(6 - scavengers - shooters, 1) << "some plain biters";
 
-    Dog& first = *scene.find("Tutorial/FirstDogPen/FirstDog")->getComponent<Dog>();
+    Dog& first = *scene.find("TutorialStart/FirstDogPen/FirstDog")->getComponent<Dog>();
     EXPECT_TRUE(first.first);
     EXPECT_TRUE(first.gameObject().activeInHierarchy());
     const Vec3 pen = first.gameObject().position();
     EXPECT_LT(pen.x, -40);
     EXPECT_GT(pen.z, 20) << "north-west of city 0";
-    GameObject& guards = *scene.find("Tutorial/FirstDogPen/Guards");
+    GameObject& guards = *scene.find("TutorialStart/FirstDogPen/Guards");
     ASSERT_EQ(guards.childCount(), 3);
     for (GameObject* g : guards.children()) {
         auto* z = g->getComponent<Zombie>();
