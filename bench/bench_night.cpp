@@ -71,24 +71,25 @@ constexpr int kFrames = 3000;
 constexpr int kBullets = 60;
 
 json box(const std::string& name, std::array<float, 3> pos, std::array<float, 3> size, bool walkable) {
-    return {{"name", name},
-            {"position", pos},
-            {"components",
-             {{{"type", "BoxCollider"}, {"size", size}}, {{"type", "NavMeshModifier"}, {"walkable", walkable}}}}};
+    return {
+        {"name", name},
+        {"position", pos},
+        {"components",
+         {{{"type", "BoxCollider"}, {"size", size}}, {{"type", "NavMeshModifier"}, {"walkable", walkable}}}}};
 }
 
-json label(const std::string& name) {
-    return {{"name", name}, {"components", {{{"type", "Text"}}}}};
-}
+json label(const std::string& name) { return {{"name", name}, {"components", {{{"type", "Text"}}}}}; }
 
 json nightScene(int n) {
     json objects = json::array();
-    objects.push_back({{"name", "Navigation"}, {"components", {{{"type", "NavMeshSurface"}, {"maxAgents", n}}}}});
+    objects.push_back(
+        {{"name", "Navigation"}, {"components", {{{"type", "NavMeshSurface"}, {"maxAgents", n}}}}});
     objects.push_back(box("Ground", {0, -0.5f, 0}, {200, 1, 200}, true));
     for (float x : {-30.0f, 0.0f, 30.0f})
         for (float z : {-30.0f, 0.0f, 30.0f})
             if (x != 0 || z != 0) objects.push_back(box("Block", {x, 1, z}, {4, 2, 4}, false));
-    objects.push_back({{"name", "Labels"}, {"children", {label("Pistol"), label("Assault"), label("Shotgun"), label("Kills")}}});
+    objects.push_back({{"name", "Labels"},
+                       {"children", {label("Pistol"), label("Assault"), label("Shotgun"), label("Kills")}}});
 
     json pool = json::array();
     for (int i = 0; i < kBullets; ++i)
@@ -98,17 +99,16 @@ json nightScene(int n) {
                          {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
                           {{"type", "SphereCollider"}, {"radius", 0.1}},
                           {{"type", "bullets"}, {"speed", 15}, {"deadtime", 5}}}}});
-    json guns = {
-        {{"name", "Bat"}, {"tag", "closeCombat"}, {"active", false}},
-        {{"name", "Pistol"},
-         {"tag", "pistol"},
-         {"active", false},
-         {"position", {0.3, 1.0, 0.5}},
-         {"children",
-          {{{"name", "Muzzle"},
-            {"active", false},
-            {"components", {{{"type", "BulletControl"}, {"shootTime", 0.1}}}},
-            {"children", pool}}}}}};
+    json guns = {{{"name", "Bat"}, {"tag", "closeCombat"}, {"active", false}},
+                 {{"name", "Pistol"},
+                  {"tag", "pistol"},
+                  {"active", false},
+                  {"position", {0.3, 1.0, 0.5}},
+                  {"children",
+                   {{{"name", "Muzzle"},
+                     {"active", false},
+                     {"components", {{{"type", "BulletControl"}, {"shootTime", 0.1}}}},
+                     {"children", pool}}}}}};
     objects.push_back(
         {{"name", "Player"},
          {"tag", "Player"},
@@ -130,13 +130,15 @@ json nightScene(int n) {
     const int perRing = (n + rings - 1) / rings;
     for (int i = 0; i < n; ++i) {
         int k = i % rings;
-        float a = static_cast<float>(i / rings) * 6.2831853f / static_cast<float>(perRing) + static_cast<float>(k) * 0.37f;
+        float a = static_cast<float>(i / rings) * 6.2831853f / static_cast<float>(perRing) +
+                  static_cast<float>(k) * 0.37f;
         float r = 55.0f + static_cast<float>(k);
         zombies.push_back({{"prefab", "prefabs/zombie.json"},
                            {"position", {std::cos(a) * r, 0, std::sin(a) * r}},
                            {"set", {{"NavMeshAgent.speed", 3.5}, {"Zombie.HP", 3}}}});
     }
-    objects.push_back({{"name", "Night"}, {"components", {{{"type", "ZombieGenerator"}}}}, {"children", zombies}});
+    objects.push_back(
+        {{"name", "Night"}, {"components", {{{"type", "ZombieGenerator"}}}}, {"children", zombies}});
     return {{"objects", objects}};
 }
 
@@ -207,7 +209,13 @@ void BM_Night(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) * perFrame;
     state.counters["peak_rss_MB"] = peakRssMb();
 }
-BENCHMARK(BM_Night)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Night)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace holdout

@@ -135,6 +135,29 @@ TEST_F(LifecycleTest, ChildOfInactiveParentWakesWithTheParent) {
     EXPECT_EQ(log, (Log{"c:Awake", "c:OnEnable"}));
 }
 
+// The answer is cached per object: every change of an ancestor's flag or of the parent chain shows.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsAncestorsAndReparenting) {
+    auto& a = f.object("A");
+    auto& b = f.object("B", &a);
+    auto& c = f.object("C", &b);
+    auto& off = f.object("Off");
+    off.setActive(false);
+    f.begin();
+    EXPECT_TRUE(c.activeInHierarchy());
+    a.setActive(false);
+    EXPECT_FALSE(c.activeInHierarchy());
+    EXPECT_FALSE(b.activeInHierarchy());
+    a.setActive(true);
+    EXPECT_TRUE(c.activeInHierarchy());
+    b.setParent(&off);
+    EXPECT_FALSE(c.activeInHierarchy());
+    EXPECT_TRUE(a.activeInHierarchy());
+    c.setParent(&a);
+    EXPECT_TRUE(c.activeInHierarchy());
+    off.setActive(true);
+    EXPECT_TRUE(b.activeInHierarchy());
+}
+
 TEST_F(LifecycleTest, InactiveObjectsGetNoFrameCallsAndSameFlagDoesNothing) {
     auto& o = f.object("O");
     auto& r = recorder(o, "o");

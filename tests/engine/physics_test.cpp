@@ -144,6 +144,66 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"StaticTriggerMovedIntoStaticSolid", Mover::StaticMovedByCode, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Round shapes meet by their exact surfaces: a standing capsule (r 0.4, 1.8 m) against another
+// capsule, standing, slanted or lying, or a sphere (r 0.3), just inside and just outside of touching.
+struct RoundCase {
+    const char* name;
+    bool sphere;  // else a capsule like the first
+    Vec3 at;
+    Vec3 euler;
+    bool meets;
+};
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundPairs : public PhysicsTest, public ::testing::WithParamInterface<RoundCase> {};
+
+TEST_P(RoundPairs, MeetExactlyWhenTheSurfacesOverlap) {
+    const RoundCase& c = GetParam();
+    GameObject& standing = make("Standing", {0, 0, 0});
+    auto& cap = standing.addComponent<CapsuleCollider>();
+    cap.radius = 0.4f;
+    cap.height = 1.8f;
+    cap.isTrigger = true;
+    probe(standing);
+    GameObject& other = make("Other", {20, 0, 0});
+    body(other, true);
+    if (c.sphere) {
+        sphere(other, 0.3f, true);
+    } else {
+        auto& k = other.addComponent<CapsuleCollider>();
+        k.radius = 0.4f;
+        k.height = 1.8f;
+        k.isTrigger = true;
+    }
+    f.begin();
+    f.step();
+    other.setPosition(c.at);
+    other.setEulerAngles(c.euler);
+    f.step();
+    Log got = take();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "Standing enter Other"), c.meets ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RoundPairs,
+    ::testing::Values(RoundCase{"CapsulesSideBySideTouch", false, {0.78f, 0, 0}, {}, true},
+                      RoundCase{"CapsulesSideBySideApart", false, {0, 0, 0.82f}, {}, false},
+                      RoundCase{"CapsuleOnTopTouches", false, {0, 1.78f, 0}, {}, true},
+                      RoundCase{"CapsuleOnTopApart", false, {0, 1.82f, 0}, {}, false},
+                      RoundCase{"CapsulesEndToEndSlantedTouch", false, {0.55f, 1.55f, 0}, {}, true},
+                      RoundCase{"CapsulesEndToEndSlantedApart", false, {0.58f, 1.58f, 0}, {}, false},
+                      RoundCase{"LyingCapsuleAboveTouches", false, {0.3f, 1.28f, 0}, {0, 0, 90}, true},
+                      RoundCase{"LyingCapsuleAboveApart", false, {0.3f, 1.32f, 0}, {0, 0, 90}, false},
+                      RoundCase{"LyingCapsuleThroughTheMiddle", false, {0, 0, 0}, {90, 0, 0}, true},
+                      RoundCase{"TiltedCapsuleBesideTouches", false, {1.0f, 0, 0}, {0, 0, 30}, true},
+                      RoundCase{"TiltedCapsuleBesideApart", false, {1.1f, 0, 0}, {0, 0, 30}, false},
+                      RoundCase{"SphereBesideTouches", true, {0.68f, 0.2f, 0}, {}, true},
+                      RoundCase{"SphereBesideApart", true, {0, -0.3f, 0.72f}, {}, false},
+                      RoundCase{"SphereAboveTouches", true, {0, 1.18f, 0}, {}, true},
+                      RoundCase{"SphereAboveApart", true, {0, 1.22f, 0}, {}, false},
+                      RoundCase{"SphereInsideTheCore", true, {0, 0.1f, 0}, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, TwoStaticCollidersThatNeverMoveRaiseNoEvents) {
     GameObject& ground = make("Ground", {0, -0.5f, 0});
     box(ground, {20, 1, 20});

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/scene/ComponentType.h"
 
 namespace holdout {
 
@@ -16,13 +17,30 @@ bool live(const Collider& c, uint64_t id) {
 
 enum class Event { Enter, Stay, Exit, Contact };
 
+constexpr ComponentType::PhysicsEvent hookOf(Event e) {
+    switch (e) {
+        case Event::Enter:
+            return ComponentType::TriggerEnter;
+        case Event::Stay:
+            return ComponentType::TriggerStay;
+        case Event::Exit:
+            return ComponentType::TriggerExit;
+        case Event::Contact:
+            break;
+    }
+    return ComponentType::CollisionEnter;
+}
+
 void deliver(Event e, Collider& self, uint64_t selfId, Collider& other, uint64_t otherId) {
+    const ComponentType::PhysicsEvent hook = hookOf(e);
     GameObject& o = self.gameObject();
     const auto& comps = o.components();
     for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        // A component whose class has no such hook would do nothing with the event.
+        if (!c->type().handles(hook)) continue;
         // Anything delivered before may have switched either side off.
         if (!live(self, selfId) || !live(other, otherId)) return;
-        Component* c = comps[i].get();
         if (!c->isActiveAndEnabled()) continue;
         switch (e) {
             case Event::Enter:

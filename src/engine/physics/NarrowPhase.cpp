@@ -54,11 +54,60 @@ void forParts(const btCollisionObject* o, F&& f) {
 }
 
 // Distance between the surfaces of two convex parts, negative (not to scale) when they overlap.
-// Cheap answers first for the common cases: a centre inside a box, a sphere against a box or a sphere.
+// Cheap answers first for the common cases: a centre inside a box, a sphere against a box, a sphere or
+// a capsule, and two capsules.
 float sphereToBox(const btVector3& half, const btVector3& local, float radius) {
     btVector3 closest(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
                       std::clamp(local.z(), -half.z(), half.z()));
     return (local - closest).length() - radius;
+}
+
+// The axis of a capsule's core, end to end, in world space.
+void capsuleCore(const Part& p, btVector3& from, btVector3& to) {
+    auto* cap = static_cast<const btCapsuleShape*>(p.shape);
+    btVector3 axis(0, 0, 0);
+    axis[cap->getUpAxis()] = cap->getHalfHeight();
+    from = p.pose(-axis);
+    to = p.pose(axis);
+}
+
+float capsuleRadius(const Part& p) { return static_cast<const btCapsuleShape*>(p.shape)->getRadius(); }
+
+btVector3 closestOnSegment(const btVector3& point, const btVector3& from, const btVector3& to) {
+    btVector3 d = to - from;
+    float len2 = d.length2();
+    float t = len2 > SIMD_EPSILON ? std::clamp((point - from).dot(d) / len2, 0.0f, 1.0f) : 0.0f;
+    return from + d * t;
+}
+
+// Distance between two segments, from their closest points (a crowd of upright capsules is
+// answered here rather than by the general solver).
+float segmentDistance(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1) {
+    const btVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    float s = 0, t = 0;
+    if (a <= SIMD_EPSILON && e <= SIMD_EPSILON) return r.length();
+    if (a <= SIMD_EPSILON) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = d1.dot(r);
+        if (e <= SIMD_EPSILON) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = d1.dot(d2), denom = a * e - b * b;
+            // Parallel segments (two standing capsules) have a line of closest points: any will do.
+            s = denom > SIMD_EPSILON * a * e ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    return ((p0 + d1 * s) - (q0 + d2 * t)).length();
 }
 
 // `enough`: a capsule whose end is this close to a box is answered without the exact distance.
@@ -94,6 +143,21 @@ bool quickSeparation(const Part& a, const Part& b, float enough, float& out) {
         out = (a.pose.getOrigin() - b.pose.getOrigin()).length() -
               static_cast<const btSphereShape*>(a.shape)->getRadius() -
               static_cast<const btSphereShape*>(b.shape)->getRadius();
+        return true;
+    }
+    if (ta == SPHERE_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) {
+        btVector3 from, to;
+        capsuleCore(b, from, to);
+        const btVector3& centre = a.pose.getOrigin();
+        out = (centre - closestOnSegment(centre, from, to)).length() -
+              static_cast<const btSphereShape*>(a.shape)->getRadius() - capsuleRadius(b);
+        return true;
+    }
+    if (ta == CAPSULE_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) {
+        btVector3 a0, a1, b0, b1;
+        capsuleCore(a, a0, a1);
+        capsuleCore(b, b0, b1);
+        out = segmentDistance(a0, a1, b0, b1) - capsuleRadius(a) - capsuleRadius(b);
         return true;
     }
     return false;

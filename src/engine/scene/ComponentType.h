@@ -153,6 +153,11 @@ struct ComponentType {
     int executionOrder = 0;
     std::vector<Partner> partners;
     std::function<void(Component&, ContentCheck&)> check;
+    // The physics hooks the class overrides, found at registration: the world calls no others.
+    // A type made without registration is sent every event.
+    enum PhysicsEvent : uint8_t { TriggerEnter = 1, TriggerStay = 2, TriggerExit = 4, CollisionEnter = 8 };
+    uint8_t physicsEvents = TriggerEnter | TriggerStay | TriggerExit | CollisionEnter;
+    bool handles(PhysicsEvent e) const { return (physicsEvents & e) != 0; }
 
     const Field* field(std::string_view n) const;
     const Operation* operation(std::string_view n) const;
@@ -266,7 +271,19 @@ private:
 template <class T>
 class TypeBuilder {
 public:
-    explicit TypeBuilder(ComponentType& t) : t_(t) {}
+    explicit TypeBuilder(ComponentType& t) : t_(t) {
+        // A hook the class (or a base below Component) overrides is a member of that class, not
+        // Component's.
+        using C = typename T::Component;
+        auto own = [](auto hook, auto base, uint8_t bit) -> uint8_t {
+            return std::is_same_v<decltype(hook), decltype(base)> ? 0 : bit;
+        };
+        t_.physicsEvents = static_cast<uint8_t>(
+            own(&T::OnTriggerEnter, &C::OnTriggerEnter, ComponentType::TriggerEnter) |
+            own(&T::OnTriggerStay, &C::OnTriggerStay, ComponentType::TriggerStay) |
+            own(&T::OnTriggerExit, &C::OnTriggerExit, ComponentType::TriggerExit) |
+            own(&T::OnCollisionEnter, &C::OnCollisionEnter, ComponentType::CollisionEnter));
+    }
 
     // Declares a field by its game name. The kind follows from the member's C++ type.
     template <class M>

@@ -12,15 +12,19 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    if (activeCheckedAt_ == scene_->hierarchyVersion_) return activeCached_;
+    bool on = true;
+    for (const GameObject* o = this; o && on; o = o->parent_) on = o->activeSelf_;
+    activeCached_ = on;
+    activeCheckedAt_ = scene_->hierarchyVersion_;
+    return on;
 }
 
 void GameObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     bool parentActive = !parent_ || parent_->activeInHierarchy();
     activeSelf_ = on;
+    ++scene_->hierarchyVersion_;
     if (!scene_->begun() || !parentActive) return;
     if (on)
         activate();
@@ -101,6 +105,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
     std::erase(from, this);
     parent_ = parent;
+    ++scene_->hierarchyVersion_;
     (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
 
     if (keepWorldPose) {

@@ -151,6 +151,10 @@ private:
     Vec3 localScale_ = Vec3::one();
     uint32_t poseVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
+    // activeInHierarchy() as of the scene's hierarchy version `activeCheckedAt_` (asked for every
+    // component of both sides of every trigger pair, every step).
+    mutable uint64_t activeCheckedAt_ = 0;
+    mutable bool activeCached_ = false;
 };
 
 // ---- Component lookup shorthands

@@ -134,6 +134,9 @@ private:
     std::vector<std::unique_ptr<SceneService>> serviceList_;  // ownership, in creation order
     std::vector<SceneService*> serviceOrder_;                 // run order
     mutable GameObject* mainCamera_ = nullptr;
+    // Bumped whenever an object is switched on or off or changes parent: the objects' cached
+    // active-in-hierarchy answers older than this are stale.
+    uint64_t hierarchyVersion_ = 1;
 };
 
 }  // namespace holdout
