@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <new>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/Game.h"
 #include "engine/content/Loader.h"
@@ -160,6 +162,34 @@ void rewake(GameObject& group) {
     }
 }
 
+// How the crowd stands at the end: zombies near the player, the closest pair of walking zombies (the
+// fallen are out of the crowd until they are put back), and the pairs whose capsules (r 0.4) overlap
+// by more than a tenth of their radius.
+struct Crowd {
+    int awake = 0, near = 0, overlapping = 0;
+    float closest = 1e9f;
+};
+Crowd crowdAtEnd(GameObject& group, const Vec3& player) {
+    constexpr float kRadius = 0.4f;
+    Crowd c;
+    std::vector<Vec3> at;
+    for (GameObject* z : group.children())
+        if (z->activeInHierarchy()) {
+            ++c.awake;
+            if (auto* zombie = z->getComponent<Zombie>(); zombie && !zombie->dead)
+                at.push_back(z->position());
+        }
+    for (size_t i = 0; i < at.size(); ++i) {
+        if (distance(at[i], player) < 3) ++c.near;
+        for (size_t j = i + 1; j < at.size(); ++j) {
+            const float d = distance(at[i], at[j]);
+            c.closest = std::min(c.closest, d);
+            if (d < 2 * kRadius - 0.1f * kRadius) ++c.overlapping;
+        }
+    }
+    return c;
+}
+
 void BM_Night(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const auto file = std::filesystem::temp_directory_path() /
@@ -168,7 +198,7 @@ void BM_Night(benchmark::State& state) {
     int64_t allocations = 0;
     int64_t frames = 0;
     double seconds = 0;
-    int awake = 0;
+    Crowd crowd;
     for (auto _ : state) {
         state.PauseTiming();
         test::SimFixture f;
@@ -197,13 +227,15 @@ void BM_Night(benchmark::State& state) {
         allocations += gAllocations.load() - before;
         frames += kFrames;
         state.PauseTiming();
-        awake = 0;
-        for (GameObject* z : f.scene().find("Night")->children()) awake += z->activeInHierarchy() ? 1 : 0;
+        crowd = crowdAtEnd(night, f.scene().find("Player")->position());
         state.ResumeTiming();
     }
     std::filesystem::remove(file);
     state.counters["zombies"] = n;
-    state.counters["awake_at_end"] = awake;
+    state.counters["awake_at_end"] = crowd.awake;
+    state.counters["within_3m"] = crowd.near;
+    state.counters["pairs_overlapping"] = crowd.overlapping;
+    state.counters["closest_pair_m"] = crowd.closest;
     const double perFrame = frames ? 1.0 / static_cast<double>(frames) : 0;
     state.counters["ms_per_frame"] = seconds * 1000.0 * perFrame;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) * perFrame;

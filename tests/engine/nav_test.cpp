@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,36 @@ TEST_F(NavYard, StoppingDistanceEndsTheWalkShort) {
     EXPECT_LE(d, 2.6f);
     EXPECT_GT(d, 1.5f);
     EXPECT_FALSE(a.isStopped());
+}
+
+// A crowd closing in on one point gathers round it in rings and queues behind: those in front stop
+// short, those behind keep pressing, and still no two stand inside each other.
+TEST_F(NavYard, ACrowdClosingInOnAPointStandsApart) {
+    constexpr float kRadius = 0.45f;
+    const Vec3 target{0, 0, -8};
+    std::vector<NavMeshAgent*> crowd;
+    for (int i = 0; i < 60; ++i) {
+        float a = static_cast<float>(i) * 0.61f, r = 4.5f + static_cast<float>(i % 4);
+        NavMeshAgent& ag = agent("Zombie", target + Vec3{std::cos(a) * r, 0, std::sin(a) * r * 0.7f});
+        ag.radius = kRadius;
+        ag.stoppingDistance = 2.5f;
+        crowd.push_back(&ag);
+    }
+    f.begin();
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+        for (auto* a : crowd) a->setDestination(target);
+        f.step();
+    }
+    float closest = 1e9f;
+    int near = 0;
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        Vec3 p = crowd[i]->gameObject().position();
+        if (flat(p, target) < 4.5f) ++near;
+        for (size_t j = i + 1; j < crowd.size(); ++j)
+            closest = std::min(closest, flat(p, crowd[j]->gameObject().position()));
+    }
+    EXPECT_GE(closest, 2 * kRadius * 0.9f) << "two agents stand inside each other";
+    EXPECT_GE(near, 20) << "the crowd gathers round the point";
 }
 
 TEST_F(NavYard, MovedGroupPutsItsAgentsWhereTheyNowStand) {

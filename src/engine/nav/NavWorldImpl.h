@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/nav/NavWorld.h"
@@ -39,6 +40,17 @@ struct NavWorld::Impl {
     // Re-places an agent whose object the game has moved since the agent last wrote it.
     void follow(NavMeshAgent& a);
     const dtCrowdAgent* crowdAgent(const NavMeshAgent& a) const;
+    // After the crowd's update: agents that overlap are pushed apart (kept between frames).
+    void separate();
+    struct Item {
+        uint64_t key;  // grid cell
+        int index;     // in the crowd
+        float x, z, radius;
+    };
+    struct {
+        std::vector<Item> items;
+        std::vector<std::pair<uint32_t, uint32_t>> pairs;  // indices into items
+    } separation;
 
     Scene& scene;
     bool attempted = false;
