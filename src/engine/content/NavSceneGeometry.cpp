@@ -77,7 +77,7 @@ public:
     // still, and with a solid box collider or a drawn shape that counts, whatever their state now.
     // Whether one moves can only change by re-parenting it, which bumps its pose version.
     void fingerprint(std::vector<uint64_t>& out) override {
-        std::vector<BoxCollider*> colliders;
+        std::vector<BoxCollider*>& colliders = colliders_;
         if (!found_) {
             found_ = true;
             for (const auto& o : scene_.objects()) {
@@ -107,6 +107,7 @@ private:
     Scene& scene_;
     bool found_ = false;
     std::vector<const GameObject*> candidates_;
+    std::vector<BoxCollider*> colliders_;  // kept: the fingerprint is taken every frame
 };
 
 }  // namespace

@@ -91,8 +91,9 @@ void Scene::physicsStep(float dt) {
         if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     // A copy: a service made during the phase (by a component waking) joins from the next phase on.
-    auto services = serviceOrder_;
-    for (SceneService* svc : services) svc->fixedStep(dt);
+    // Kept between phases, so that a step allocates nothing.
+    phaseServices_.assign(serviceOrder_.begin(), serviceOrder_.end());
+    for (SceneService* svc : phaseServices_) svc->fixedStep(dt);
 }
 
 void Scene::tick(float dt) {
@@ -121,8 +122,8 @@ void Scene::tick(float dt) {
     scheduler_.runDue(clock_.time);
     scheduler_.resumeDue(clock_.time, clock_.frame);
 
-    auto services = serviceOrder_;
-    for (SceneService* svc : services) svc->frameStep(dt);
+    phaseServices_.assign(serviceOrder_.begin(), serviceOrder_.end());
+    for (SceneService* svc : phaseServices_) svc->frameStep(dt);
 
     clock_.time += dt;
     clock_.frame += 1;

@@ -133,6 +133,7 @@ private:
     std::unordered_map<std::type_index, SceneService*> services_;
     std::vector<std::unique_ptr<SceneService>> serviceList_;  // ownership, in creation order
     std::vector<SceneService*> serviceOrder_;                 // run order
+    std::vector<SceneService*> phaseServices_;                // serviceOrder_ as a phase began
     mutable GameObject* mainCamera_ = nullptr;
     // Bumped whenever an object is switched on or off or changes parent: the objects' cached
     // active-in-hierarchy answers older than this are stale.
