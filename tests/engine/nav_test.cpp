@@ -431,6 +431,33 @@ TEST(NavWorld, SettingsThatWouldBreakTheBuildOrTheCrowdAreRefusedAtLoad) {
 }
 
 // A cell size fit for a model, not a yard: the grid would take gigabytes.
+// A scene loaded again over the same geometry (the player fell) takes the mesh built last; other
+// geometry or other settings build one.
+TEST(NavWorld, TheSameGeometryIsBuiltOnce) {
+    auto run = [](float wallX, float cellSize) {
+        Yard y;
+        y.f.scene().find("Navigation")->getComponent<NavMeshSurface>()->cellSize = cellSize;
+        y.wall->setPosition({wallX, 1, 0});
+        NavMeshAgent& a = y.agent("Walker", {-10, 0, -10});
+        y.f.begin();
+        y.f.step();
+        a.setDestination({10, 0, 10});
+        y.f.simulate(10.0);
+        EXPECT_TRUE(y.nav().built());
+        return Yard::flat(a.gameObject().position(), {10, 0, 10}) < 0.5f;
+    };
+    // A wall where no other test puts one, so that the first run builds whatever ran before.
+    const int before = NavWorld::meshesBuilt();
+    EXPECT_TRUE(run(1.25f, 0.25f));
+    EXPECT_EQ(NavWorld::meshesBuilt(), before + 1);
+    EXPECT_TRUE(run(1.25f, 0.25f)) << "the kept mesh leads the agent round the wall as the built one did";
+    EXPECT_EQ(NavWorld::meshesBuilt(), before + 1);
+    EXPECT_TRUE(run(3, 0.25f));
+    EXPECT_EQ(NavWorld::meshesBuilt(), before + 2);
+    EXPECT_TRUE(run(3, 0.3f));
+    EXPECT_EQ(NavWorld::meshesBuilt(), before + 3);
+}
+
 TEST(NavWorld, AGridTooFineToHoldIsNotBuilt) {
     Yard y;
     y.f.scene().find("Navigation")->getComponent<NavMeshSurface>()->cellSize = 0.001f;

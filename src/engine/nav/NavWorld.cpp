@@ -73,7 +73,56 @@ NavBuildSettings settingsOf(const Scene& scene, int* maxAgents) {
             .agentMaxSlope = surf.agentMaxSlope};
 }
 
+// The last mesh built, with what it was built from: a scene loaded again over the same geometry (the
+// player fell, the city comes back) takes it instead of building it again.
+struct LastMesh {
+    std::vector<NavBox> boxes;
+    NavBuildSettings settings{};
+    std::vector<unsigned char> data;
+    int built = 0;  // meshes built from geometry in this process
+};
+LastMesh& lastMesh() {
+    static LastMesh m;
+    return m;
+}
+
+bool sameBoxes(const std::vector<NavBox>& a, const std::vector<NavBox>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const NavBox& x, const NavBox& y) {
+        if (x.walkable != y.walkable) return false;
+        for (int i = 0; i < 8; ++i)
+            if (!x.corners[i].exactlyEquals(y.corners[i])) return false;
+        return true;
+    });
+}
+
+bool sameSettings(const NavBuildSettings& a, const NavBuildSettings& b) {
+    return a.cellSize == b.cellSize && a.cellHeight == b.cellHeight && a.agentRadius == b.agentRadius &&
+           a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
+           a.agentMaxSlope == b.agentMaxSlope;
+}
+
+// The mesh data for these boxes, built or taken from the last build; owned by the caller (dtFree).
+unsigned char* meshDataFor(const std::vector<NavBox>& boxes, const NavBuildSettings& settings, int* size) {
+    LastMesh& last = lastMesh();
+    if (last.data.empty() || !sameSettings(last.settings, settings) || !sameBoxes(last.boxes, boxes)) {
+        unsigned char* data = buildNavMeshData(navGeometryOf(boxes), settings, size);
+        ++last.built;
+        last.data.clear();
+        if (!data) return nullptr;
+        last.boxes = boxes;
+        last.settings = settings;
+        last.data.assign(data, data + *size);
+        return data;
+    }
+    *size = static_cast<int>(last.data.size());
+    auto* copy = static_cast<unsigned char*>(dtAlloc(last.data.size(), DT_ALLOC_PERM));
+    if (copy) std::copy(last.data.begin(), last.data.end(), copy);
+    return copy;
+}
+
 }  // namespace
+
+int NavWorld::meshesBuilt() { return lastMesh().built; }
 
 // ---- the mesh and the crowd
 
@@ -87,6 +136,7 @@ void NavWorld::Impl::release() {
     crowd = nullptr;
     query = nullptr;
     mesh = nullptr;
+    targets.clear();
 }
 
 void NavWorld::Impl::fingerprint(std::vector<uint64_t>& out) const {
@@ -131,7 +181,7 @@ bool NavWorld::Impl::ensureBuilt() {
     std::vector<NavBox> boxes;
     if (NavGeometrySource* source = scene.findService<NavGeometrySource>()) source->gather(boxes);
     int size = 0;
-    unsigned char* data = buildNavMeshData(navGeometryOf(boxes), settings, &size);
+    unsigned char* data = meshDataFor(boxes, settings, &size);
     if (!data) return false;
     mesh = dtAllocNavMesh();
     if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
@@ -169,6 +219,19 @@ bool NavWorld::Impl::nearest(const Vec3& p, const float halfExtents[3], dtPolyRe
     return true;
 }
 
+// A wave chasing the player asks for the same destination once per zombie each frame.
+bool NavWorld::Impl::nearestTarget(const Vec3& p, dtPolyRef* ref, Vec3* out) {
+    for (const Target& t : targets)
+        if (t.destination.exactlyEquals(p)) {
+            *ref = t.ref;
+            *out = t.at;
+            return t.ref != 0;
+        }
+    const bool found = nearest(p, kTargetExtents, ref, out);
+    if (targets.size() < kTargetsKept) targets.push_back({p, *ref, *out});
+    return found;
+}
+
 // ---- agents
 
 void NavWorld::Impl::join(NavMeshAgent& a) {
@@ -201,7 +264,7 @@ bool NavWorld::Impl::steer(NavMeshAgent& a) {
     if (a.crowdIndex < 0 || !a.hasDestination_) return false;
     dtPolyRef ref;
     Vec3 at;
-    if (!nearest(a.destination_, kTargetExtents, &ref, &at)) return false;
+    if (!nearestTarget(a.destination_, &ref, &at)) return false;
     if (a.stopped_) return true;
     dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex);
     float pos[3] = {at.x, at.y, at.z};
@@ -362,6 +425,9 @@ void NavWorld::frameStep(float dt) {
             flatDistance(ag->npos, ag->targetPos) <= a->stoppingDistance)
             w.crowd->resetMoveTarget(a->crowdIndex);
     }
+
+    // The game's destinations for the next frame are looked up afresh.
+    w.targets.clear();
 
     // 2. The crowd moves, and those it left pressed into each other stand apart.
     w.crowd->update(dt, nullptr);

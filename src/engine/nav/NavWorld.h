@@ -27,6 +27,9 @@ public:
     bool built() const;
     // How many times the mesh has been built (the first build included), for tests and benchmarks.
     int builds() const;
+    // Meshes built from geometry in this process: a build over the same boxes and settings as the
+    // last one takes that mesh instead.
+    static int meshesBuilt();
     // Nearest point on the mesh within `searchRadius`; false when none.
     bool nearestPoint(const Vec3& p, float searchRadius, Vec3* out) const;
 

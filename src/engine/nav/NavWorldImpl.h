@@ -28,6 +28,15 @@ struct NavWorld::Impl {
     // The scene's geometry as of now, and its fingerprint (none without a source).
     void fingerprint(std::vector<uint64_t>& out) const;
     bool nearest(const Vec3& p, const float halfExtents[3], dtPolyRef* ref, Vec3* out) const;
+    // The mesh point nearest a destination, looked up once per frame per destination.
+    bool nearestTarget(const Vec3& p, dtPolyRef* ref, Vec3* out);
+    struct Target {
+        Vec3 destination;
+        dtPolyRef ref;
+        Vec3 at;
+    };
+    static constexpr size_t kTargetsKept = 16;
+    std::vector<Target> targets;  // this frame's, until the crowd moves
 
     // Agents in the order they joined: the order in which their objects are written.
     void join(NavMeshAgent& a);

@@ -71,18 +71,25 @@ void Scene::begin() {
 }
 
 void Scene::runPendingStarts() {
+    // The two lists trade places, so that components woken in a steady frame cost no allocation.
+    std::vector<Component*> batch;
+    batch.swap(startBatch_);
+    auto earlier = [](Component* a, Component* b) {
+        return a->type().executionOrder < b->type().executionOrder;
+    };
     while (!pendingStart_.empty()) {
-        auto batch = std::move(pendingStart_);
-        pendingStart_.clear();
-        std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
-            return a->type().executionOrder < b->type().executionOrder;
-        });
+        batch.clear();
+        batch.swap(pendingStart_);
+        if (!std::is_sorted(batch.begin(), batch.end(), earlier))
+            std::stable_sort(batch.begin(), batch.end(), earlier);
         for (Component* c : batch) {
             if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             c->Start();
         }
     }
+    batch.clear();
+    if (batch.capacity() > startBatch_.capacity()) startBatch_.swap(batch);
 }
 
 void Scene::physicsStep(float dt) {

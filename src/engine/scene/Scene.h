@@ -130,6 +130,7 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;  // the list being started; kept for its room
     std::unordered_map<std::type_index, SceneService*> services_;
     std::vector<std::unique_ptr<SceneService>> serviceList_;  // ownership, in creation order
     std::vector<SceneService*> serviceOrder_;                 // run order
