@@ -34,10 +34,7 @@ dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
     p.height = a.height;
     p.maxAcceleration = a.acceleration;
     p.maxSpeed = a.speed;
-    // The crowd takes at most 32 candidates from its grid, in grid order, before it picks the six
-    // nearest: a wide range in a dense crowd fills up with far agents and misses the ones alongside,
-    // which then walk through each other.
-    p.collisionQueryRange = a.radius * 2.5f;
+    p.collisionQueryRange = a.radius * 12;
     p.pathOptimizationRange = a.radius * 30;
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
