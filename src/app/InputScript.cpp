@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "engine/content/JsonFile.h"
 #include "engine/scene/ObjectPath.h"
@@ -32,8 +34,21 @@ std::vector<std::string_view> words(std::string_view line) {
 }
 
 bool toDouble(std::string_view s, double& out) {
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library has no from_chars for floating point; its strtod reads the
+    // same numbers (its locale is always "C"), and what strtod takes beyond them (a leading blank or
+    // '+', hexadecimal) is refused here as from_chars refuses it.
+    if (s.empty() || !(s[0] == '-' || s[0] == '.' || (s[0] >= '0' && s[0] <= '9')) ||
+        s.find_first_of("xX") != std::string_view::npos)
+        return false;
+    const std::string text(s);
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+#else
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+#endif
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <system_error>
 
 #include "app/Game.h"
@@ -118,25 +119,34 @@ int runPlay(const PlayOptions& options) {
     lo.notice = notice;
     // A save that cannot be written is said when it happens, on screen and once on stderr, while the
     // store tries again at the end of every frame.
-    std::string lastSaveError;
-    lo.liveNotice = [&session, &lastSaveError]() {
-        std::string saveError = session->saveError();
-        if (saveError != lastSaveError) {
+    // Nothing here is held by reference: in a page the loop outlives this function.
+    auto lastSaveError = std::make_shared<std::string>();
+    lo.liveNotice = [s = session.get(), lastSaveError]() {
+        std::string saveError = s->saveError();
+        if (saveError != *lastSaveError) {
             if (!saveError.empty())
                 std::cerr << "holdout play: the progress could not be saved: " << saveError << "\n";
-            lastSaveError = saveError;
+            *lastSaveError = saveError;
         }
         return saveError.empty() ? std::string() : saveWriteNotice(saveError);
     };
     // Where vsync is not honoured, a game that spins draws frames nobody sees and heats the machine.
     if (options.screenshot.empty()) lo.maxFramesPerSecond = 120;
+#ifdef __EMSCRIPTEN__
+    // The page owns the frames: the loop keeps the window and the session and never comes back.
+    Runtime& runtime = session->runtime();
+    frontend::runBrowserLoop(std::move(window), runtime, lo, std::shared_ptr<Session>(std::move(session)),
+                             &error);
+    std::cerr << "holdout play: " << error << "\n";
+    return 1;
+#endif
     if (frontend::runLoop(*window, session->runtime(), lo, &error) != 0) {
         std::cerr << "holdout play: " << error << "\n";
         return 1;
     }
     session->store().flush();
     if (std::string saveError = session->saveError(); !saveError.empty()) {
-        if (saveError != lastSaveError)
+        if (saveError != *lastSaveError)
             std::cerr << "holdout play: the progress could not be saved: " << saveError << "\n";
         return 1;
     }

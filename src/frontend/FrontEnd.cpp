@@ -5,6 +5,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <map>
+#include <memory>
+
+#include "engine/content/Dump.h"
+#include "engine/prefs/Store.h"
+#endif
+
 #include "engine/scene/Runtime.h"
 #include "frontend/Font.h"
 #include "frontend/Renderer.h"
@@ -29,71 +39,118 @@ float playedFrameTime(double measured, float maxFrameTime) {
     return static_cast<float>(std::min(measured, static_cast<double>(maxFrameTime)));
 }
 
-int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::string* error) {
-    Font font;
-    std::string fontError;
-    // Without the font the game still runs; its labels are simply not drawn.
-    if (!font.load(kFontRegular, kFontBold, &fontError))
-        std::fprintf(stderr, "holdout play: %s\n", fontError.c_str());
-    Renderer renderer;
-    if (!renderer.init(window.gl(), font, error)) return 1;
+// The state of the frame loop between frames: the desktop loop runs it in a loop of its own, the
+// browser calls it once per animation frame.
+class FrameLoop {
+public:
+    FrameLoop(Window& window, Runtime& runtime, const LoopOptions& options)
+        : window_(window),
+          runtime_(runtime),
+          options_(options),
+          pointer_(runtime.input()),
+          showStats_(options.showStats) {}
 
-    PointerInput pointer(runtime.input());
-    DrawList list;
-    Overlay overlay;
-    bool showStats = options.showStats;
-    double gameTime = 0, wall = 0;
+    // False with `error` set when the renderer cannot start.
+    bool init(std::string* error) {
+        std::string fontError;
+        // Without the font the game still runs; its labels are simply not drawn.
+        if (!font_.load(kFontRegular, kFontBold, &fontError))
+            std::fprintf(stderr, "holdout play: %s\n", fontError.c_str());
+        return renderer_.init(window_.gl(), font_, error);
+    }
+
+    enum class Step { Go, Wait, Done, Failed };
+
+    // One frame: events, the game for the frame time `dt`, the drawing. Wait: nothing was drawn
+    // (minimised); Done: the window closed or `quitAfter` passed; Failed: `error` says why.
+    Step frame(float dt, std::string* error) {
+        const Window::Events ev = window_.poll(pointer_);
+        if (ev.quit) return Step::Done;
+        if (ev.toggleStats) showStats_ = !showStats_;
+
+        const WindowGeometry g = window_.geometry();
+        if (g.drawableWidth <= 0 || g.drawableHeight <= 0) return Step::Wait;
+        runtime_.setScreenSize({static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)});
+        if (options_.beforeFrame) options_.beforeFrame(gameTime_);
+        const float played = options_.fixedFrameTime > 0 ? options_.fixedFrameTime : dt;
+        runtime_.frame(played);
+        gameTime_ += played;
+
+        Scene* scene = runtime_.scene();
+        overlay_.stats.clear();
+        if (showStats_) {
+            overlay_.stats.push_back(
+                format("frame %.1f ms (worst %.1f ms)", statShown_ * 1000, statWorstShown_ * 1000));
+            overlay_.stats.push_back(format("%.0f frames per second", statShown_ > 0 ? 1 / statShown_ : 0));
+            overlay_.stats.push_back(format("%.0f shapes, %.0f draw calls",
+                                            static_cast<double>(list_.meshCount()), renderer_.drawCalls()));
+            overlay_.stats.push_back(format("game time %.1f s", gameTime_));
+            overlay_.stats.push_back(window_.glVersion());
+        }
+        overlay_.notice = options_.liveNotice ? options_.liveNotice() : std::string();
+        if (overlay_.notice.empty() && wall_ < kNoticeSeconds) overlay_.notice = options_.notice;
+        if (scene)
+            buildDrawList(*scene, {static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)},
+                          font_, overlay_, list_);
+        else
+            list_.clear();
+        renderer_.draw(list_, g.drawableWidth, g.drawableHeight);
+
+        if (options_.quitAfter >= 0 && gameTime_ + 1e-9 >= options_.quitAfter) {
+            if (!options_.screenshot.empty()) {
+                int w = 0, h = 0;
+                const auto pixels = window_.readPixels(&w, &h);
+                if (!writePng(options_.screenshot, pixels, w, h, error)) return Step::Failed;
+            }
+            return Step::Done;
+        }
+        return Step::Go;
+    }
+
+    // Counts a frame's measured wall time into the notice's time and the frame-time readout.
+    void measured(double seconds) {
+        wall_ += seconds;
+        statAccum_ += seconds;
+        statWorst_ = std::max(statWorst_, seconds);
+        ++statFrames_;
+        if (statAccum_ >= 0.5) {
+            statShown_ = statAccum_ / statFrames_;
+            statWorstShown_ = statWorst_;
+            statAccum_ = statWorst_ = 0;
+            statFrames_ = 0;
+        }
+    }
+
+private:
+    Window& window_;
+    Runtime& runtime_;
+    LoopOptions options_;
+    Font font_;
+    Renderer renderer_;
+    PointerInput pointer_;
+    DrawList list_;
+    Overlay overlay_;
+    bool showStats_;
+    double gameTime_ = 0, wall_ = 0;
+    // Frame-time readout, averaged over half a second.
+    double statAccum_ = 0, statWorst_ = 0, statShown_ = 0, statWorstShown_ = 0;
+    int statFrames_ = 0;
+};
+
+int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::string* error) {
+    FrameLoop loop(window, runtime, options);
+    if (!loop.init(error)) return 1;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = 1.0f / 60.0f;
-    // Frame-time readout, averaged over half a second.
-    double statAccum = 0, statWorst = 0, statShown = 0, statWorstShown = 0;
-    int statFrames = 0;
-
     for (;;) {
-        const Window::Events ev = window.poll(pointer);
-        if (ev.quit) break;
-        if (ev.toggleStats) showStats = !showStats;
-
-        const WindowGeometry g = window.geometry();
-        if (g.drawableWidth <= 0 || g.drawableHeight <= 0) {  // minimised: nothing to draw, the game waits
+        const FrameLoop::Step step = loop.frame(dt, error);
+        if (step == FrameLoop::Step::Failed) return 1;
+        if (step == FrameLoop::Step::Done) break;
+        if (step == FrameLoop::Step::Wait) {  // minimised: nothing to draw, the game waits
             SDL_Delay(50);
             last = SDL_GetPerformanceCounter();
             continue;
-        }
-        runtime.setScreenSize({static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)});
-        if (options.beforeFrame) options.beforeFrame(gameTime);
-        const float played = options.fixedFrameTime > 0 ? options.fixedFrameTime : dt;
-        runtime.frame(played);
-        gameTime += played;
-
-        Scene* scene = runtime.scene();
-        overlay.stats.clear();
-        if (showStats) {
-            overlay.stats.push_back(
-                format("frame %.1f ms (worst %.1f ms)", statShown * 1000, statWorstShown * 1000));
-            overlay.stats.push_back(format("%.0f frames per second", statShown > 0 ? 1 / statShown : 0));
-            overlay.stats.push_back(format("%.0f shapes, %.0f draw calls",
-                                           static_cast<double>(list.meshCount()), renderer.drawCalls()));
-            overlay.stats.push_back(format("game time %.1f s", gameTime));
-            overlay.stats.push_back(window.glVersion());
-        }
-        overlay.notice = options.liveNotice ? options.liveNotice() : std::string();
-        if (overlay.notice.empty() && wall < kNoticeSeconds) overlay.notice = options.notice;
-        if (scene)
-            buildDrawList(*scene, {static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)},
-                          font, overlay, list);
-        else
-            list.clear();
-        renderer.draw(list, g.drawableWidth, g.drawableHeight);
-
-        if (options.quitAfter >= 0 && gameTime + 1e-9 >= options.quitAfter) {
-            if (!options.screenshot.empty()) {
-                int w = 0, h = 0;
-                const auto pixels = window.readPixels(&w, &h);
-                if (!writePng(options.screenshot, pixels, w, h, error)) return 1;
-            }
-            break;
         }
         window.present();
 
@@ -106,19 +163,84 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
         const Uint64 now = SDL_GetPerformanceCounter();
         const double measured = static_cast<double>(now - last) / static_cast<double>(freq);
         last = now;
-        wall += measured;
+        loop.measured(measured);
         dt = playedFrameTime(measured, options.maxFrameTime);
-        statAccum += measured;
-        statWorst = std::max(statWorst, measured);
-        ++statFrames;
-        if (statAccum >= 0.5) {
-            statShown = statAccum / statFrames;
-            statWorstShown = statWorst;
-            statAccum = statWorst = 0;
-            statFrames = 0;
-        }
     }
     return 0;
 }
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// What the browser's frames run on; it lives as long as the page.
+struct BrowserLoop {
+    std::unique_ptr<Window> window;
+    std::shared_ptr<void> owner;
+    Runtime* runtime;
+    FrameLoop loop;
+    double last = 0, time = 0;
+    int64_t frames = 0;
+    std::map<std::string, int32_t, std::less<>> persisted;
+
+    BrowserLoop(std::unique_ptr<Window> w, Runtime& rt, const LoopOptions& o, std::shared_ptr<void> keep)
+        : window(std::move(w)),
+          owner(std::move(keep)),
+          runtime(&rt),
+          loop(*window, rt, o),
+          persisted(rt.prefs().values()) {}
+};
+
+BrowserLoop* browserLoop = nullptr;
+
+void browserFrame(void* arg) {
+    auto* b = static_cast<BrowserLoop*>(arg);
+    const double now = emscripten_get_now() / 1000.0;
+    const double measured = b->last > 0 ? now - b->last : 1.0 / 60.0;
+    b->last = now;
+    b->loop.measured(measured);
+    std::string error;
+    const float dt = playedFrameTime(measured, 0.1f);
+    const FrameLoop::Step step = b->loop.frame(dt, &error);
+    if (step == FrameLoop::Step::Go) {
+        b->time += dt;
+        ++b->frames;
+    }
+    // The store has written its file when its values changed; the browser keeps that file only once
+    // it is copied into its own storage.
+    if (b->runtime->prefs().values() != b->persisted) {
+        b->persisted = b->runtime->prefs().values();
+        EM_ASM({
+            if (Module.holdoutPersist) Module.holdoutPersist();
+        });
+    }
+    if (step == FrameLoop::Step::Failed) std::fprintf(stderr, "holdout play: %s\n", error.c_str());
+    // A page is not closed by the game: a quit request (Escape) simply goes on playing.
+}
+
+}  // namespace
+
+int runBrowserLoop(std::unique_ptr<Window> window, Runtime& runtime, const LoopOptions& options,
+                   std::shared_ptr<void> owner, std::string* error) {
+    auto* b = new BrowserLoop(std::move(window), runtime, options, std::move(owner));
+    if (!b->loop.init(error)) {
+        delete b;
+        return 1;
+    }
+    browserLoop = b;
+    // Paced by the browser's animation frames; the game steps its physics at its fixed rate inside.
+    emscripten_set_main_loop_arg(browserFrame, b, 0, 1);
+    return 0;  // not reached: the browser owns the loop from here on
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* holdout_debug_state() {
+    static std::string text;
+    if (!browserLoop || !browserLoop->runtime->scene()) return "";
+    text = dumpState(*browserLoop->runtime->scene(), browserLoop->runtime->prefs(), browserLoop->time,
+                     browserLoop->frames);
+    return text.c_str();
+}
+
+#endif
 
 }  // namespace holdout::frontend

@@ -2,6 +2,7 @@
 // The windowed frame loop: events in, a frame of the game at the real frame time, the scene drawn.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "frontend/Window.h"
@@ -33,6 +34,15 @@ struct LoopOptions {
 // Runs until the window closes or `quitAfter` has passed. Returns 0, or 1 with `error` set when the
 // renderer cannot start or the screenshot cannot be written.
 int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::string* error);
+
+#ifdef __EMSCRIPTEN__
+// The browser's frame loop: takes the window and `owner` (whatever `runtime` lives in) and hands the
+// frames to the browser's animation frames. Returns only when the renderer cannot start (1, with
+// `error`); otherwise it never returns. Each change of the store is passed on to the page's
+// Module.holdoutPersist(), which copies the save into the browser's storage.
+int runBrowserLoop(std::unique_ptr<Window> window, Runtime& runtime, const LoopOptions& options,
+                   std::shared_ptr<void> owner, std::string* error);
+#endif
 
 // The frame time to play for a measured one: never negative, at most `maxFrameTime`.
 float playedFrameTime(double measuredSeconds, float maxFrameTime);

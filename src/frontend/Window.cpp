@@ -55,13 +55,25 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Failure* fail
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas keeps the game's frame in pixels and the page scales it to the screen:
+    // a phone's high-density screen would otherwise make a frame too large to draw in time.
+    Uint32 flags = SDL_WINDOW_OPENGL;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
 
     std::unique_ptr<Window> w(new Window());
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, flags);
     if (!w->window_) return fail(Failure::NoGl, sdlError());
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 is OpenGL ES 3.0.
+    const bool es = true;
+    SDL_GLContext ctx = tryContext(w->window_, true);
+    if (!ctx) return fail(Failure::NoGl, "WebGL 2: " + sdlError());
+#else
     bool es = false;
     SDL_GLContext ctx = tryContext(w->window_, false);
     if (!ctx) {
@@ -70,6 +82,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Failure* fail
         es = true;
         if (!ctx) return fail(Failure::NoGl, coreError + "; OpenGL ES 3.0: " + sdlError());
     }
+#endif
     w->context_ = ctx;
     w->gl_.es = es;
     std::string loadError;

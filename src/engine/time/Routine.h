@@ -11,9 +11,10 @@
 // A Routine is only a handle; the Scheduler owns the running coroutine, resumes it when its wait is
 // over and destroys it when it ends or is stopped.
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "engine/time/Coroutine.h"
 
 namespace holdout {
 
@@ -33,25 +34,25 @@ public:
         double waitSeconds = 0;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
-        std::suspend_always await_transform(WaitSeconds w) {
+        co::suspend_always await_transform(WaitSeconds w) {
             waitsFrame = false;
             waitSeconds = w.seconds;
             return {};
         }
-        std::suspend_always await_transform(WaitFrame) {
+        co::suspend_always await_transform(WaitFrame) {
             waitsFrame = true;
             waitSeconds = 0;
             return {};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
