@@ -228,6 +228,11 @@ int runBrowserLoop(std::unique_ptr<Window> window, Runtime& runtime, const LoopO
         return 1;
     }
     browserLoop = b;
+    // A bad save was moved aside before the game began: that move is kept too.
+    if (!options.notice.empty())
+        EM_ASM({
+            if (Module.holdoutPersist) Module.holdoutPersist();
+        });
     // Paced by the browser's animation frames; the game steps its physics at its fixed rate inside.
     emscripten_set_main_loop_arg(browserFrame, b, 0, 1);
     return 0;  // not reached: the browser owns the loop from here on

@@ -1,0 +1,173 @@
+// The browser build played in headless Chromium: the page starts and draws the city with its HUD, a
+// touch drag walks the survivor, the progress outlives a reload, and a bad stored save is moved
+// aside for a new game. Needs build/web/ (./dev web) and Chromium; skips, saying why, without them.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from '../../tools/serve.mjs';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const site = join(root, 'build', 'web');
+
+function findChromium() {
+  if (process.env.HOLDOUT_CHROMIUM) return process.env.HOLDOUT_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch { /* not on PATH */ }
+  }
+  return '';
+}
+
+async function loadPuppeteer() {
+  try {
+    return (await import('puppeteer-core')).default;
+  } catch {
+    return null;
+  }
+}
+
+const chromium = findChromium();
+const puppeteer = await loadPuppeteer();
+const skip = !existsSync(join(site, 'index.wasm')) ? 'build/web/ has no build (run ./dev web)'
+  : !chromium ? 'no Chromium on PATH (Debian package chromium, or set HOLDOUT_CHROMIUM)'
+  : !puppeteer ? 'puppeteer-core is not installed (./dev test-web installs it)'
+  : false;
+
+// A phone held sideways: the viewport is wider than 16:9, so the frame is letterboxed.
+const viewport = { width: 900, height: 450, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function launch(userDataDir) {
+  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    // This machine's network is closed: Chromium's own background connections are not made.
+    '--no-first-run', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--disable-quic', '--disable-default-apps'];
+  // Chromium refuses to start as root with its sandbox on; users are never root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromium, headless: true, ignoreDefaultArgs: ['--headless'],
+    userDataDir, args, protocolTimeout: 120000 });
+}
+
+// Waits until the game has drawn `frames` frames; returns the state dump.
+async function playing(page, frames = 5) {
+  await page.waitForFunction((n) => {
+    try {
+      const s = window.holdout.state();
+      return s && s.frame >= n;
+    } catch {
+      return false;
+    }
+  }, { timeout: 90000, polling: 100 }, frames);
+  return page.evaluate(() => window.holdout.state());
+}
+
+const player = (state) => state.objects.find((o) => o.tag === 'Player');
+
+test('the browser build plays the city by touch and keeps its save', { skip, timeout: 300000 }, async (t) => {
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = mkdtempSync(join(tmpdir(), 'holdout-chromium-'));
+  const browser = await launch(profile);
+  const log = [];
+  t.after(async () => {
+    await browser.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  });
+  const page = await browser.newPage();
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  await page.setViewport(viewport);
+  await page.goto(url);
+
+  await t.test('first frame: the city with its HUD, letterboxed', async () => {
+    await playing(page);
+    const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
+    assert.ok(Math.abs(box.width / box.height - 16 / 9) < 0.01, `canvas ${box.width}x${box.height}`);
+    assert.ok(box.height <= viewport.height && box.width <= viewport.width);
+    assert.equal(await page.$eval('#loading', (e) => getComputedStyle(e).display), 'none');
+    // The picture is read back at the frame's own 1280x720 through a screenshot of the canvas.
+    await page.setViewport({ ...viewport, deviceScaleFactor: 1280 / box.width });
+    await sleep(500);
+    const canvas = await page.$('#canvas');
+    // HOLDOUT_DOCS_SCREENSHOT=1 renews the README's picture; otherwise it goes to build/.
+    const shot = process.env.HOLDOUT_DOCS_SCREENSHOT === '1' ? join(root, 'docs', 'screenshot-browser.png')
+      : join(root, 'build', 'web-test-screenshot.png');
+    const png = await canvas.screenshot({ path: shot });
+    const stats = await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const all = g.getImageData(0, 0, img.width, img.height).data;
+      const colours = new Set();
+      for (let i = 0; i < all.length; i += 4 * 97) colours.add((all[i] << 16) | (all[i + 1] << 8) | all[i + 2]);
+      // The day label ("D1") sits left of the day gauge at the top middle: light text on the bar.
+      const sx = img.width / 1280, sy = img.height / 720;
+      const label = g.getImageData(Math.round(400 * sx), Math.round(20 * sy), Math.round(80 * sx),
+        Math.round(40 * sy)).data;
+      let light = 0;
+      for (let i = 0; i < label.length; i += 4) if (label[i] > 200 && label[i + 1] > 200 && label[i + 2] > 200) ++light;
+      return { width: img.width, colours: colours.size, light, labelPixels: label.length / 4 };
+    }, png.toString('base64'));
+    await page.setViewport(viewport);
+    assert.ok(stats.colours > 50, `only ${stats.colours} colours: not the city`);
+    assert.ok(stats.light > stats.labelPixels * 0.03, `no light HUD text where the day label is (${stats.light})`);
+  });
+
+  await t.test('a touch drag walks the survivor', async () => {
+    const before = player(await playing(page)).position;
+    const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
+    // Below the middle of the frame (clear of the HUD), dragged up: the survivor walks north.
+    const x = box.x + box.width * 0.5, y = box.y + box.height * 0.7;
+    await page.touchscreen.touchStart(x, y);
+    for (let i = 1; i <= 8; ++i) {
+      await page.touchscreen.touchMove(x, y - i * box.height * 0.02);
+      await sleep(20);
+    }
+    const held = await page.evaluate(() => window.holdout.state().frame);
+    await playing(page, held + 40);
+    await page.touchscreen.touchEnd();
+    const after = player(await page.evaluate(() => window.holdout.state())).position;
+    const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
+    assert.ok(moved > 2, `the survivor moved ${moved} m (from ${before} to ${after})`);
+    assert.ok(after[2] > before[2], 'dragged up, the survivor walks north (+z)');
+  });
+
+  await t.test('the progress outlives a reload', async () => {
+    // Walking off the start has moved the tutorial on; that step is in the save.
+    await page.waitForFunction(() => window.holdout.state().prefs.tut >= 1 && Module.holdoutPersisted >= 1,
+      { timeout: 30000 });
+    const kept = (await page.evaluate(() => window.holdout.state())).prefs;
+    await page.reload();
+    const state = await playing(page);
+    assert.deepEqual(state.prefs, kept);
+  });
+
+  await t.test('a bad stored save is moved aside and a new game starts', async () => {
+    await page.evaluate(() => new Promise((ok, fail) => {
+      Module.FS.writeFile('/save/holdout/save.json', '{"tut": "broken');
+      Module.FS.syncfs(false, (err) => (err ? fail(err) : ok()));
+    }));
+    log.length = 0;
+    await page.reload();
+    const state = await playing(page);
+    assert.equal(state.prefs.tut ?? 0, 0, 'a new game');
+    assert.ok(log.some((l) => /moved to save\.json\.bad; a new game starts/.test(l)), log.join('\n'));
+    const bad = await page.evaluate(() => Module.FS.readFile('/save/holdout/save.json.bad', { encoding: 'utf8' }));
+    assert.equal(bad, '{"tut": "broken');
+    // The move itself is stored: after another reload the old file is still set aside.
+    await page.waitForFunction(() => Module.holdoutPersisted >= 1, { timeout: 30000 });
+    await page.reload();
+    await playing(page);
+    const files = await page.evaluate(() => Module.FS.readdir('/save/holdout'));
+    assert.ok(files.includes('save.json.bad') && !files.includes('save.json.bad2'), files.join(' '));
+  });
+});
