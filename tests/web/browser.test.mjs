@@ -1,6 +1,6 @@
 // The browser build played in headless Chromium: the page starts and draws the city with its HUD, a
-// touch drag walks the survivor, the progress outlives a reload, and a bad stored save is moved
-// aside for a new game. Needs build/web/ (./dev web) and Chromium; skips, saying why, without them.
+// touch drag and a mouse drag walk the survivor, the first touch goes full screen, the progress
+// outlives a reload, and a bad stored save is moved aside for a new game. Needs build/web/ (./dev web) and Chromium; skips, saying why, without them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -122,23 +122,39 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
     assert.ok(stats.light > stats.labelPixels * 0.03, `no light HUD text where the day label is (${stats.light})`);
   });
 
-  await t.test('a touch drag walks the survivor', async () => {
-    const before = player(await playing(page)).position;
-    const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
-    // Below the middle of the frame (clear of the HUD), dragged up: the survivor walks north.
-    const x = box.x + box.width * 0.5, y = box.y + box.height * 0.7;
-    await page.touchscreen.touchStart(x, y);
-    for (let i = 1; i <= 8; ++i) {
-      await page.touchscreen.touchMove(x, y - i * box.height * 0.02);
-      await sleep(20);
-    }
-    const held = await page.evaluate(() => window.holdout.state().frame);
-    await playing(page, held + 40);
-    await page.touchscreen.touchEnd();
-    const after = player(await page.evaluate(() => window.holdout.state())).position;
-    const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
-    assert.ok(moved > 2, `the survivor moved ${moved} m (from ${before} to ${after})`);
-    assert.ok(after[2] > before[2], 'dragged up, the survivor walks north (+z)');
+  // A drag from below the middle of the frame (clear of the HUD) by a finger or the mouse, held for
+  // 40 frames: the same pointer rules walk the survivor the way of the drag.
+  const drags = [
+    { name: 'a touch drag up walks the survivor north', by: 'touch', dx: 0, dy: -1, axis: 2, sign: 1 },
+    { name: 'a mouse drag left walks the survivor west', by: 'mouse', dx: -1, dy: 0, axis: 0, sign: -1 },
+  ];
+  for (const d of drags) {
+    await t.test(d.name, async () => {
+      const before = player(await playing(page)).position;
+      const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
+      const x = box.x + box.width * 0.5, y = box.y + box.height * 0.7, step = box.height * 0.02;
+      const input = d.by === 'touch' ? { start: (px, py) => page.touchscreen.touchStart(px, py),
+        move: (px, py) => page.touchscreen.touchMove(px, py), end: () => page.touchscreen.touchEnd() }
+        : { start: async (px, py) => { await page.mouse.move(px, py); await page.mouse.down(); },
+          move: (px, py) => page.mouse.move(px, py), end: () => page.mouse.up() };
+      await input.start(x, y);
+      for (let i = 1; i <= 8; ++i) {
+        await input.move(x + d.dx * i * step, y + d.dy * i * step);
+        await sleep(20);
+      }
+      const held = await page.evaluate(() => window.holdout.state().frame);
+      await playing(page, held + 40);
+      await input.end();
+      const after = player(await page.evaluate(() => window.holdout.state())).position;
+      const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
+      assert.ok(moved > 2, `the survivor moved ${moved} m (from ${before} to ${after})`);
+      assert.ok(d.sign * (after[d.axis] - before[d.axis]) > 0.8 * moved, `from ${before} to ${after}`);
+    });
+  }
+
+  await t.test('the first touch asks for full screen', async () => {
+    assert.equal(await page.evaluate(() => document.fullscreenElement?.tagName), 'HTML');
+    await page.evaluate(() => document.exitFullscreen());
   });
 
   await t.test('the progress outlives a reload', async () => {
@@ -149,6 +165,15 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
     await page.reload();
     const state = await playing(page);
     assert.deepEqual(state.prefs, kept);
+  });
+
+  await t.test('held upright, the page asks to turn the phone', async () => {
+    const shown = () => page.$eval('#turn', (e) => getComputedStyle(e).display !== 'none');
+    assert.equal(await shown(), false);
+    await page.setViewport({ ...viewport, width: viewport.height, height: viewport.width });
+    assert.equal(await shown(), true);
+    await page.setViewport(viewport);
+    assert.equal(await shown(), false);
   });
 
   await t.test('a bad stored save is moved aside and a new game starts', async () => {
