@@ -20,6 +20,11 @@ ensure_source_entry() {
     local codename
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
     [ -n "$codename" ] || { echo "web-deps: no VERSION_CODENAME in /etc/os-release" >&2; return 1; }
+    # A machine that has source entries already needs none of ours.
+    if grep -rqsE "^[[:space:]]*deb-src[[:space:]].*[[:space:]]$codename[[:space:]]|^Types:.*deb-src" \
+        /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        return 0
+    fi
     local entry=""
     # Deb822 stanzas (*.sources): the first "Types: deb" stanza whose Suites name the codename.
     local f
@@ -47,11 +52,16 @@ ensure_source_entry() {
     if [ -z "$entry" ]; then
         local line
         line=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-            awk -v want="$codename" '$1 == "deb" { i = 2; if ($2 ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-                if ($(i + 1) == want) { uri = $i; comps = ""; for (j = i + 2; j <= NF; j++) comps = comps " " $j
-                print uri "|" comps; exit } }')
-        [ -n "$line" ] && entry=$(printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents:%s\n' \
-            "${line%%|*}" "$codename" "${line#*|}")
+            awk -v want="$codename" '$1 == "deb" { i = 2; signed = ""
+                if ($2 ~ /^\[/) { for (; i <= NF; i++) { if ($i ~ /signed-by=/) { signed = $i
+                    sub(/.*signed-by=/, "", signed); sub(/\]$/, "", signed) } if ($i ~ /\]$/) break } i++ }
+                if ($(i + 1) == want) { comps = ""; for (j = i + 2; j <= NF; j++) comps = comps " " $j
+                print $i "|" comps "|" signed; exit } }')
+        if [ -n "$line" ]; then
+            local uri=${line%%|*} rest=${line#*|}
+            entry=$(printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents:%s\n' "$uri" "$codename" "${rest%%|*}")
+            [ -n "${rest#*|}" ] && entry+=$(printf '\nSigned-By: %s' "${rest#*|}")
+        fi
     fi
     [ -n "$entry" ] || { echo "web-deps: no package source entry for $codename found to derive deb-src from" >&2; return 1; }
     echo "web-deps: adding a deb-src entry for $codename in $list"
