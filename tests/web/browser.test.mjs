@@ -122,33 +122,41 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
     assert.ok(stats.light > stats.labelPixels * 0.03, `no light HUD text where the day label is (${stats.light})`);
   });
 
-  // A drag from below the middle of the frame (clear of the HUD) by a finger or the mouse, held for
-  // 40 frames: the same pointer rules walk the survivor the way of the drag.
+  // Drags from below the middle of the frame (clear of the HUD) by the mouse or a finger and holds
+  // until `until` (a function of the state dump, run in the page) holds; returns the player's
+  // position before and after.
+  async function drag(by, dx, dy, until, arg) {
+    const before = player(await playing(page)).position;
+    const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
+    const x = box.x + box.width * 0.5, y = box.y + box.height * 0.7, step = box.height * 0.02;
+    const input = by === 'touch' ? { start: (px, py) => page.touchscreen.touchStart(px, py),
+      move: (px, py) => page.touchscreen.touchMove(px, py), end: () => page.touchscreen.touchEnd() }
+      : { start: async (px, py) => { await page.mouse.move(px, py); await page.mouse.down(); },
+        move: (px, py) => page.mouse.move(px, py), end: () => page.mouse.up() };
+    await input.start(x, y);
+    for (let i = 1; i <= 8; ++i) {
+      await input.move(x + dx * i * step, y + dy * i * step);
+      await sleep(20);
+    }
+    const held = await page.evaluate(() => window.holdout.state().frame);
+    await page.waitForFunction(new Function('held', 'arg', `return (${until})(window.holdout.state(), held, arg);`),
+      { timeout: 30000, polling: 50 }, held, arg);
+    await input.end();
+    return { before, after: player(await page.evaluate(() => window.holdout.state())).position };
+  }
+
+  // Held for 60 frames, the same pointer rules walk the survivor the way of the drag: south first,
+  // over open ground; then north, back towards the start.
   const drags = [
-    { name: 'a touch drag up walks the survivor north', by: 'touch', dx: 0, dy: -1, axis: 2, sign: 1 },
-    { name: 'a mouse drag left walks the survivor west', by: 'mouse', dx: -1, dy: 0, axis: 0, sign: -1 },
+    { name: 'a mouse drag down walks the survivor south', by: 'mouse', dx: 0, dy: 1, sign: -1 },
+    { name: 'a touch drag up walks the survivor north', by: 'touch', dx: 0, dy: -1, sign: 1 },
   ];
   for (const d of drags) {
     await t.test(d.name, async () => {
-      const before = player(await playing(page)).position;
-      const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
-      const x = box.x + box.width * 0.5, y = box.y + box.height * 0.7, step = box.height * 0.02;
-      const input = d.by === 'touch' ? { start: (px, py) => page.touchscreen.touchStart(px, py),
-        move: (px, py) => page.touchscreen.touchMove(px, py), end: () => page.touchscreen.touchEnd() }
-        : { start: async (px, py) => { await page.mouse.move(px, py); await page.mouse.down(); },
-          move: (px, py) => page.mouse.move(px, py), end: () => page.mouse.up() };
-      await input.start(x, y);
-      for (let i = 1; i <= 8; ++i) {
-        await input.move(x + d.dx * i * step, y + d.dy * i * step);
-        await sleep(20);
-      }
-      const held = await page.evaluate(() => window.holdout.state().frame);
-      await playing(page, held + 40);
-      await input.end();
-      const after = player(await page.evaluate(() => window.holdout.state())).position;
+      const { before, after } = await drag(d.by, d.dx, d.dy, '(s, held) => s.frame >= held + 60');
       const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
       assert.ok(moved > 2, `the survivor moved ${moved} m (from ${before} to ${after})`);
-      assert.ok(d.sign * (after[d.axis] - before[d.axis]) > 0.8 * moved, `from ${before} to ${after}`);
+      assert.ok(d.sign * (after[2] - before[2]) > 0.8 * moved, `from ${before} to ${after}`);
     });
   }
 
@@ -158,9 +166,9 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
   });
 
   await t.test('the progress outlives a reload', async () => {
-    // Walking off the start has moved the tutorial on; that step is in the save.
-    await page.waitForFunction(() => window.holdout.state().prefs.tut >= 1 && Module.holdoutPersisted >= 1,
-      { timeout: 30000 });
+    // Walking north to the first pickup moves the tutorial on; that step is in the save.
+    await drag('touch', 0, -1, '(s) => s.prefs.tut >= 1');
+    await page.waitForFunction(() => Module.holdoutPersisted >= 1, { timeout: 30000 });
     const kept = (await page.evaluate(() => window.holdout.state())).prefs;
     await page.reload();
     const state = await playing(page);
