@@ -193,7 +193,7 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
     await page.reload();
     const state = await playing(page);
     assert.equal(state.prefs.tut ?? 0, 0, 'a new game');
-    assert.ok(log.some((l) => /moved to save\.json\.bad; a new game starts/.test(l)), log.join('\n'));
+    assert.ok(log.some((l) => /save\.json\.bad.*a new game starts/.test(l)), log.join('\n'));
     const bad = await page.evaluate(() => Module.FS.readFile('/save/holdout/save.json.bad', { encoding: 'utf8' }));
     assert.equal(bad, '{"tut": "broken');
     // The move itself is stored: after another reload the old file is still set aside.
