@@ -109,17 +109,19 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
       const all = g.getImageData(0, 0, img.width, img.height).data;
       const colours = new Set();
       for (let i = 0; i < all.length; i += 4 * 97) colours.add((all[i] << 16) | (all[i + 1] << 8) | all[i + 2]);
-      // The day label ("D1") sits left of the day gauge at the top middle: light text on the bar.
+      // The resource counts ("0/6" over "0/2") in their dark panel at the bottom left, which the HUD
+      // always shows: light text on dark.
       const sx = img.width / 1280, sy = img.height / 720;
-      const label = g.getImageData(Math.round(400 * sx), Math.round(20 * sy), Math.round(80 * sx),
-        Math.round(40 * sy)).data;
+      const label = g.getImageData(Math.round(113 * sx), Math.round(587 * sy), Math.round(132 * sx),
+        Math.round(63 * sy)).data;
       let light = 0;
-      for (let i = 0; i < label.length; i += 4) if (label[i] > 200 && label[i + 1] > 200 && label[i + 2] > 200) ++light;
+      for (let i = 0; i < label.length; i += 4) if (label[i] + label[i + 1] + label[i + 2] > 3 * 180) ++light;
       return { width: img.width, colours: colours.size, light, labelPixels: label.length / 4 };
     }, png.toString('base64'));
     await page.setViewport(viewport);
     assert.ok(stats.colours > 50, `only ${stats.colours} colours: not the city`);
-    assert.ok(stats.light > stats.labelPixels * 0.03, `no light HUD text where the day label is (${stats.light})`);
+    const share = stats.light / stats.labelPixels;
+    assert.ok(share > 0.02 && share < 0.5, `no light HUD text on the resource panel (${share})`);
   });
 
   // Drags from below the middle of the frame (clear of the HUD) by the mouse or a finger and holds
@@ -165,14 +167,43 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
     await page.evaluate(() => document.exitFullscreen());
   });
 
+  // What IndexedDB itself holds for the save (not the page's copy of the files), as JSON.
+  const storedSave = () => page.evaluate(() => new Promise((ok, fail) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => fail(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/holdout/save.json');
+      get.onerror = () => fail(get.error);
+      get.onsuccess = () => {
+        open.result.close();
+        ok(get.result ? JSON.parse(new TextDecoder().decode(get.result.contents)) : null);
+      };
+    };
+  }));
+
   await t.test('the progress outlives a reload', async () => {
-    // Walking north to the first pickup moves the tutorial on; that step is in the save.
+    // Walking north to the first pickup moves the tutorial on: the game writes its save, and the page
+    // stores it in IndexedDB.
     await drag('touch', 0, -1, '(s) => s.prefs.tut >= 1');
     await page.waitForFunction(() => Module.holdoutPersisted >= 1, { timeout: 30000 });
-    const kept = (await page.evaluate(() => window.holdout.state())).prefs;
+    let stored = await storedSave();
+    for (let i = 0; i < 50 && !(stored && stored.tut >= 1); ++i) {
+      await sleep(100);
+      stored = await storedSave();
+    }
+    assert.ok(stored && stored.tut >= 1, `IndexedDB holds ${JSON.stringify(stored)}`);
+    // The reloaded game starts from the stored save: a key only the stored file has comes back. (The
+    // tutorial itself starts over at every start until it is done, so its step is not what is kept.)
+    await page.evaluate(() => new Promise((ok, fail) => {
+      const save = JSON.parse(Module.FS.readFile('/save/holdout/save.json', { encoding: 'utf8' }));
+      save.stored_by_the_test = 7;
+      Module.FS.writeFile('/save/holdout/save.json', JSON.stringify(save));
+      Module.FS.syncfs(false, (err) => (err ? fail(err) : ok()));
+    }));
     await page.reload();
     const state = await playing(page);
-    assert.deepEqual(state.prefs, kept);
+    assert.equal(state.prefs.stored_by_the_test, 7);
+    for (const key of Object.keys(stored)) assert.ok(key in state.prefs, `${key} was lost`);
   });
 
   await t.test('held upright, the page asks to turn the phone', async () => {
