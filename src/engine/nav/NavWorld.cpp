@@ -25,6 +25,7 @@ constexpr float kSettleSeconds = 0.5f;
 // Avoidance presets: 0 low, 1 medium. Medium costs a wave of 100 only a few per cent more than low
 // (the crowd's other phases dominate) and keeps a dense wave from shoving through itself.
 constexpr int kAvoidance = 1;
+constexpr float kPackedRadii = 4;
 
 Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -47,6 +48,16 @@ dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
 bool sameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
     return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
            a.maxSpeed == b.maxSpeed;
+}
+
+// An agent hemmed in on every side (the crowd's full count of neighbours, all within a couple of
+// bodies) has no way round them to look for: the push-apart pass keeps it out of them, and the
+// avoidance's sampling of velocities, the dearest part of a dense crowd's update, is skipped for it.
+// Decided on the neighbours the crowd found in the previous frame.
+bool packedIn(const dtCrowdAgent& ag) {
+    if (ag.nneis < DT_CROWDAGENT_MAX_NEIGHBOURS) return false;
+    const float reach = ag.params.radius * kPackedRadii;
+    return ag.neis[ag.nneis - 1].dist < reach * reach;
 }
 
 float flatDistance(const float* a, const float* b) {
@@ -418,6 +429,8 @@ void NavWorld::frameStep(float dt) {
         const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex);
         dtCrowdAgentParams p = paramsOf(*a);
         if (!sameParams(p, ag->params)) w.crowd->updateAgentParameters(a->crowdIndex, &p);
+        w.crowd->getEditableAgent(a->crowdIndex)->params.updateFlags =
+            packedIn(*ag) ? p.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE : p.updateFlags;
         if (a->stoppingDistance > 0 && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
             flatDistance(ag->npos, ag->targetPos) <= a->stoppingDistance)
             w.crowd->resetMoveTarget(a->crowdIndex);
