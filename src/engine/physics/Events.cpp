@@ -66,13 +66,29 @@ void deliverPair(Event e, const PairKey& k) {
 
 }  // namespace
 
-// Into `pairs`: the overlaps and near solids the near callback found, and the contact points of
-// pairs with a dynamic body.
+// Into `pairs`: the trigger pairs overlapping now, in order, with those that began and ended, and the
+// near solids and contact points of pairs with a dynamic body.
 void PhysicsWorld::Impl::gather() {
-    std::vector<PairKey>& overlaps = pairs.overlaps;
-    std::vector<PairKey>& contactsNear = pairs.near;
-    std::vector<PairKey>& contactsTouching = pairs.touchNow;
-    overlaps.swap(stepOverlaps);
+    auto& [overlaps, contactsNear, contactsTouching, entered, exited, began, stillTouching] = pairs;
+    // The pairs the step did not find again have ended; those it found anew join the rest in order.
+    entered.swap(stepEntered);
+    std::sort(entered.begin(), entered.end());
+    exited.clear();
+    overlaps.clear();
+    auto in = entered.begin();
+    for (const PairKey& k : triggerPairs) {
+        if (triggerMarks.markOf(k.a, k.b) != stepMark) {
+            exited.push_back(k);
+            triggerMarks.erase(k.a, k.b);
+            continue;
+        }
+        for (; in != entered.end() && *in < k; ++in) overlaps.push_back(*in);
+        overlaps.push_back(k);
+    }
+    overlaps.insert(overlaps.end(), in, entered.end());
+    // A copy: delivering the events may forget pairs of colliders switched off.
+    triggerPairs.assign(overlaps.begin(), overlaps.end());
+
     contactsNear.swap(stepNear);
     contactsTouching.swap(stepTouching);
     int n = dispatcher.getNumManifolds();
@@ -96,29 +112,92 @@ void PhysicsWorld::Impl::gather() {
             }
         }
     }
-    for (auto* v : {&overlaps, &contactsNear, &contactsTouching}) {
+    for (auto* v : {&contactsNear, &contactsTouching}) {
         std::sort(v->begin(), v->end());
         v->erase(std::unique(v->begin(), v->end()), v->end());
     }
 }
 
-// Which trigger pairs began and ended, and which solid pairs began touching.
+// Which solid pairs began touching.
 void PhysicsWorld::Impl::comparePairs() {
     auto& [overlaps, near, touchNow, entered, exited, began, stillTouching] = pairs;
-    for (auto* v : {&entered, &exited, &began, &stillTouching}) v->clear();
-    std::set_difference(overlaps.begin(), overlaps.end(), triggerPairs.begin(), triggerPairs.end(),
-                        std::back_inserter(entered));
-    std::set_difference(triggerPairs.begin(), triggerPairs.end(), overlaps.begin(), overlaps.end(),
-                        std::back_inserter(exited));
+    began.clear();
+    stillTouching.clear();
     // Touching pairs stay so while Bullet keeps points for them; new ones need a real touch.
     std::set_intersection(near.begin(), near.end(), touching.begin(), touching.end(),
                           std::back_inserter(stillTouching));
     std::set_difference(touchNow.begin(), touchNow.end(), touching.begin(), touching.end(),
                         std::back_inserter(began));
-    triggerPairs = overlaps;
     touching.clear();
     std::merge(stillTouching.begin(), stillTouching.end(), began.begin(), began.end(),
                std::back_inserter(touching));
+}
+
+// ---- the marks of overlapping pairs
+
+size_t PairMarks::home(uint64_t a, uint64_t b) const {
+    uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    return static_cast<size_t>(h) & (slots_.size() - 1);
+}
+
+void PairMarks::grow() {
+    std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    count_ = 0;
+    bool added = false;
+    for (const Slot& s : old)
+        if (s.a) mark(s.a, s.b, added) = s.mark;
+}
+
+uint32_t& PairMarks::mark(uint64_t a, uint64_t b, bool& added) {
+    // At most half full, so that a probe ends soon.
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = home(a, b);; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (s.a == a && s.b == b) {
+            added = false;
+            return s.mark;
+        }
+        if (!s.a) {
+            s = {a, b, 0};
+            ++count_;
+            added = true;
+            return s.mark;
+        }
+    }
+}
+
+uint32_t PairMarks::markOf(uint64_t a, uint64_t b) const {
+    if (slots_.empty()) return 0;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = home(a, b);; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.a == a && s.b == b) return s.mark;
+        if (!s.a) return 0;
+    }
+}
+
+void PairMarks::erase(uint64_t a, uint64_t b) {
+    if (slots_.empty()) return;
+    const size_t mask = slots_.size() - 1;
+    size_t i = home(a, b);
+    for (;; i = (i + 1) & mask) {
+        if (slots_[i].a == a && slots_[i].b == b) break;
+        if (!slots_[i].a) return;
+    }
+    // The slots after it that probed past it move back, so that no probe stops short at the gap.
+    for (size_t j = (i + 1) & mask; slots_[j].a; j = (j + 1) & mask) {
+        const size_t h = home(slots_[j].a, slots_[j].b);
+        // Slot j may fill the gap at i when its home does not lie cyclically within (i, j].
+        if (((j - h) & mask) >= ((j - i) & mask)) {
+            slots_[i] = slots_[j];
+            i = j;
+        }
+    }
+    slots_[i] = Slot{};
+    --count_;
 }
 
 void PhysicsWorld::Impl::events() {

@@ -200,7 +200,12 @@ void PhysicsWorld::Impl::testPair(const btCollisionObject* o0, const btCollision
             if (!trigger && !mayTouch(a.collider, b.collider)) return;
             float d = separation(a, b, trigger ? 0.0f : kTouchSlop);
             if (trigger) {
-                if (d <= 0) stepOverlaps.push_back(keyOf(a.collider, b.collider));
+                if (d <= 0) {
+                    const PairKey k = keyOf(a.collider, b.collider);
+                    bool added = false;
+                    triggerMarks.mark(k.a, k.b, added) = stepMark;
+                    if (added) stepEntered.push_back(k);
+                }
             } else if (d <= kNearDistance) {
                 stepNear.push_back(keyOf(a.collider, b.collider));
                 if (d <= kTouchSlop) stepTouching.push_back(keyOf(a.collider, b.collider));

@@ -22,7 +22,8 @@ PhysicsWorld::Impl::~Impl() {
 void PhysicsWorld::Impl::step(float dt) {
     sync(true);
     applyForces(dt);
-    stepOverlaps.clear();
+    ++stepMark;
+    stepEntered.clear();
     stepNear.clear();
     stepTouching.clear();
     world.stepSimulation(dt, 0);

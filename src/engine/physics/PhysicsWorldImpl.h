@@ -108,6 +108,28 @@ struct PairKey {
     bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
 };
 
+// The overlapping trigger pairs of the last step by their ids, each with the number of the step that
+// last found it: a step marks the pairs it finds again and sorts only those it finds anew, instead of
+// sorting all of them afresh. Open addressing, so that a steady step allocates nothing.
+class PairMarks {
+public:
+    // The pair's mark; `added` when the pair was not there (its mark is then 0).
+    uint32_t& mark(uint64_t a, uint64_t b, bool& added);
+    uint32_t markOf(uint64_t a, uint64_t b) const;
+    void erase(uint64_t a, uint64_t b);
+    size_t size() const { return count_; }
+
+private:
+    struct Slot {
+        uint64_t a = 0, b = 0;  // a == 0: empty (ids start at 1)
+        uint32_t mark = 0;
+    };
+    size_t home(uint64_t a, uint64_t b) const;
+    void grow();
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
+
 inline BodyRec* rec(Rigidbody* rb) { return rb ? static_cast<BodyRec*>(rb->handle) : nullptr; }
 
 inline PairKey keyOf(Collider* x, Collider* y) {
@@ -176,8 +198,11 @@ struct PhysicsWorld::Impl {
     bool bodiesChanged = true;  // bodies came, went or changed kind: attachments may differ
 
     std::vector<PairKey> triggerPairs;  // sorted
-    // Found by the near callback during this step.
-    std::vector<PairKey> stepOverlaps, stepNear, stepTouching;
+    PairMarks triggerMarks;             // the same pairs
+    uint32_t stepMark = 0;              // this step's number, wrapping
+    // Found by the near callback during this step: the trigger pairs that were not overlapping
+    // before, and the solids near and touching.
+    std::vector<PairKey> stepEntered, stepNear, stepTouching;
     std::vector<PairKey> touching;  // sorted
     // This step's pairs and the changes they make, kept between steps so that a step allocates
     // nothing once the lists have grown to the scene's size.

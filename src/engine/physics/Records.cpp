@@ -25,6 +25,8 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
 
 void PhysicsWorld::Impl::forgetPairs(const Collider* c) {
     auto has = [c](const PairKey& k) { return k.ca == c || k.cb == c; };
+    for (const PairKey& k : triggerPairs)
+        if (has(k)) triggerMarks.erase(k.a, k.b);
     std::erase_if(triggerPairs, has);
     std::erase_if(touching, has);
 }
