@@ -25,7 +25,9 @@ constexpr float kSettleSeconds = 0.5f;
 // Avoidance presets: 0 low, 1 medium. Medium costs a wave of 100 only a few per cent more than low
 // (the crowd's other phases dominate) and keeps a dense wave from shoving through itself.
 constexpr int kAvoidance = 1;
-constexpr float kPackedRadii = 4;
+// An agent pressed by this many others stands packed in the crowd (see NavWorld::Impl::pack).
+constexpr int kPackedContacts = 3;
+constexpr float kPackedQueryRadii = 3;
 
 Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -48,16 +50,6 @@ dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
 bool sameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
     return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
            a.maxSpeed == b.maxSpeed;
-}
-
-// An agent hemmed in on every side (the crowd's full count of neighbours, all within a couple of
-// bodies) has no way round them to look for: the push-apart pass keeps it out of them, and the
-// avoidance's sampling of velocities, the dearest part of a dense crowd's update, is skipped for it.
-// Decided on the neighbours the crowd found in the previous frame.
-bool packedIn(const dtCrowdAgent& ag) {
-    if (ag.nneis < DT_CROWDAGENT_MAX_NEIGHBOURS) return false;
-    const float reach = ag.params.radius * kPackedRadii;
-    return ag.neis[ag.nneis - 1].dist < reach * reach;
 }
 
 float flatDistance(const float* a, const float* b) {
@@ -316,6 +308,7 @@ void NavWorld::Impl::separate() {
     constexpr int kRounds = 6;
     auto& items = separation.items;
     items.clear();
+    separation.contacts.clear();
     float cell = 0;
     for (int i = 0, n = crowd->getAgentCount(); i < n; ++i) {
         const dtCrowdAgent* ag = crowd->getAgent(i);
@@ -355,6 +348,13 @@ void NavWorld::Impl::separate() {
             }
         }
     }
+    auto& contacts = separation.contacts;
+    contacts.assign(static_cast<size_t>(crowd->getAgentCount()), 0);
+    for (const auto& [ia, ib] : pairs)
+        for (uint32_t i : {ia, ib}) {
+            uint8_t& c = contacts[static_cast<size_t>(items[i].index)];
+            if (c < 255) ++c;
+        }
     bool movedAny = false;
     for (int round = 0; round < kRounds; ++round) {
         bool moved = false;
@@ -393,6 +393,19 @@ void NavWorld::Impl::separate() {
     }
 }
 
+// An agent packed in the crowd (pressed on several sides in the last frame) has no way round the
+// others to look for: it skips the avoidance's sampling of velocities, the dearest part of a dense
+// crowd's update, and looks for neighbours only alongside, where a wide range would fill the crowd's
+// short list with far ones. The push-apart pass keeps it out of the others.
+void NavWorld::Impl::pack(NavMeshAgent& a) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex);
+    const auto i = static_cast<size_t>(a.crowdIndex);
+    const bool packed = i < separation.contacts.size() && separation.contacts[i] >= kPackedContacts;
+    const dtCrowdAgentParams p = paramsOf(a);
+    ag->params.updateFlags = packed ? p.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE : p.updateFlags;
+    ag->params.collisionQueryRange = packed ? a.radius * kPackedQueryRadii : p.collisionQueryRange;
+}
+
 const dtCrowdAgent* NavWorld::Impl::crowdAgent(const NavMeshAgent& a) const {
     return a.crowdIndex >= 0 && crowd ? crowd->getAgent(a.crowdIndex) : nullptr;
 }
@@ -429,8 +442,7 @@ void NavWorld::frameStep(float dt) {
         const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex);
         dtCrowdAgentParams p = paramsOf(*a);
         if (!sameParams(p, ag->params)) w.crowd->updateAgentParameters(a->crowdIndex, &p);
-        w.crowd->getEditableAgent(a->crowdIndex)->params.updateFlags =
-            packedIn(*ag) ? p.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE : p.updateFlags;
+        w.pack(*a);
         if (a->stoppingDistance > 0 && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
             flatDistance(ag->npos, ag->targetPos) <= a->stoppingDistance)
             w.crowd->resetMoveTarget(a->crowdIndex);

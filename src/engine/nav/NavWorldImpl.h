@@ -59,7 +59,9 @@ struct NavWorld::Impl {
     struct {
         std::vector<Item> items;
         std::vector<std::pair<uint32_t, uint32_t>> pairs;  // indices into items
+        std::vector<uint8_t> contacts;                     // per crowd index: others pressing it
     } separation;
+    void pack(NavMeshAgent& a);
 
     Scene& scene;
     bool attempted = false;
