@@ -397,11 +397,10 @@ void NavWorld::Impl::separate() {
 // others to look for: it skips the avoidance's sampling of velocities, the dearest part of a dense
 // crowd's update, and looks for neighbours only alongside, where a wide range would fill the crowd's
 // short list with far ones. The push-apart pass keeps it out of the others.
-void NavWorld::Impl::pack(NavMeshAgent& a) {
+void NavWorld::Impl::pack(NavMeshAgent& a, const dtCrowdAgentParams& p) {
     dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex);
     const auto i = static_cast<size_t>(a.crowdIndex);
     const bool packed = i < separation.contacts.size() && separation.contacts[i] >= kPackedContacts;
-    const dtCrowdAgentParams p = paramsOf(a);
     ag->params.updateFlags = packed ? p.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE : p.updateFlags;
     ag->params.collisionQueryRange = packed ? a.radius * kPackedQueryRadii : p.collisionQueryRange;
 }
@@ -442,7 +441,7 @@ void NavWorld::frameStep(float dt) {
         const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex);
         dtCrowdAgentParams p = paramsOf(*a);
         if (!sameParams(p, ag->params)) w.crowd->updateAgentParameters(a->crowdIndex, &p);
-        w.pack(*a);
+        w.pack(*a, p);
         if (a->stoppingDistance > 0 && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
             flatDistance(ag->npos, ag->targetPos) <= a->stoppingDistance)
             w.crowd->resetMoveTarget(a->crowdIndex);

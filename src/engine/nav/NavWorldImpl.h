@@ -61,7 +61,8 @@ struct NavWorld::Impl {
         std::vector<std::pair<uint32_t, uint32_t>> pairs;  // indices into items
         std::vector<uint8_t> contacts;                     // per crowd index: others pressing it
     } separation;
-    void pack(NavMeshAgent& a);
+    // `p`: the agent's own parameters, as the content sets them.
+    void pack(NavMeshAgent& a, const dtCrowdAgentParams& p);
 
     Scene& scene;
     bool attempted = false;

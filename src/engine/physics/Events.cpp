@@ -102,14 +102,10 @@ void PhysicsWorld::Impl::gather() {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = colliderOf(o0, pt.m_index0);
             Collider* c1 = colliderOf(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            PairKey k = keyOf(c0, c1);
-            float d = pt.getDistance();
-            if (c0->isTrigger || c1->isTrigger) continue;
-            if (mayTouch(c0, c1)) {
-                contactsNear.push_back(k);
-                if (d <= kTouchSlop) contactsTouching.push_back(k);
-            }
+            if (!c0 || !c1 || c0 == c1 || c0->isTrigger || c1->isTrigger || !mayTouch(c0, c1)) continue;
+            const PairKey k = keyOf(c0, c1);
+            contactsNear.push_back(k);
+            if (pt.getDistance() <= kTouchSlop) contactsTouching.push_back(k);
         }
     }
     for (auto* v : {&contactsNear, &contactsTouching}) {
