@@ -5,40 +5,17 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <system_error>
 
 #include "app/Game.h"
 #include "app/InputScript.h"
+#include "app/SaveAside.h"
 #include "engine/prefs/Store.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/Window.h"
 
 namespace holdout {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// Moves a save that cannot be read out of the way, to "<name>.bad" (or "<name>.bad2", ... when an
-// older one is there), so that nothing the player had is lost. Returns where it went, or empty.
-fs::path moveAside(const fs::path& save, std::string* why) {
-    for (int n = 1; n < 1000; ++n) {
-        fs::path target = save;
-        target += n == 1 ? ".bad" : ".bad" + std::to_string(n);
-        std::error_code ec;
-        if (fs::exists(target, ec)) continue;
-        fs::rename(save, target, ec);
-        if (ec) {
-            *why = ec.message();
-            return {};
-        }
-        return target;
-    }
-    *why = "too many old .bad files beside it";
-    return {};
-}
-
-}  // namespace
 
 int runPlay(const PlayOptions& options) {
     // The script is read before the window opens, so a fault in it costs nothing.
@@ -68,27 +45,11 @@ int runPlay(const PlayOptions& options) {
 
     const fs::path save = options.save.empty() ? defaultSavePath() : fs::path(options.save);
     std::string notice;
-    {
-        std::error_code ec;
-        if (save.has_parent_path()) fs::create_directories(save.parent_path(), ec);
-        std::string error;
-        // Moving a folder aside as a "bad save" would hide all that is in it.
-        if (!saveCanBeAFile(save, &error)) {
-            std::cerr << "holdout play: " << error << "\n";
-            return 2;
-        }
-        if (!FileStore::open(save, &error)) {
-            std::string why;
-            const fs::path moved = moveAside(save, &why);
-            if (moved.empty()) {
-                std::cerr << "holdout play: " << error << "\nholdout play: " << save.string()
-                          << " cannot be moved aside (" << why << "); leaving it as it is.\n";
-                return 2;
-            }
-            notice = badSaveNotice(error, moved);
-            std::cerr << "holdout play: " << notice << "\n";
-        }
+    if (std::string error; !setAsideIfUnreadable(save, &notice, &error)) {
+        std::cerr << "holdout play: " << error << "\n";
+        return 2;
     }
+    if (!notice.empty()) std::cerr << "holdout play: " << notice << "\n";
 
     SessionOptions so;
     so.scene = options.scene;

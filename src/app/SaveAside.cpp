@@ -1,0 +1,55 @@
+#include "app/SaveAside.h"
+
+#include <system_error>
+
+#include "app/Game.h"
+#include "engine/prefs/Store.h"
+
+namespace holdout {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Returns where the save went, or empty with `why`.
+fs::path moveAside(const fs::path& save, std::string* why) {
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = save;
+        target += n == 1 ? ".bad" : ".bad" + std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(target, ec)) continue;
+        fs::rename(save, target, ec);
+        if (ec) {
+            *why = ec.message();
+            return {};
+        }
+        return target;
+    }
+    *why = "too many old .bad files beside it";
+    return {};
+}
+
+}  // namespace
+
+bool setAsideIfUnreadable(const fs::path& save, std::string* notice, std::string* error) {
+    std::error_code ec;
+    if (save.has_parent_path()) fs::create_directories(save.parent_path(), ec);
+    std::string why;
+    // Moving a folder aside as a "bad save" would hide all that is in it.
+    if (!saveCanBeAFile(save, &why)) {
+        *error = why;
+        return false;
+    }
+    if (FileStore::open(save, &why)) return true;
+    std::string moveError;
+    const fs::path moved = moveAside(save, &moveError);
+    if (moved.empty()) {
+        *error = why + "\nholdout play: " + save.string() + " cannot be moved aside (" + moveError +
+                 "); leaving it as it is.";
+        return false;
+    }
+    *notice = badSaveNotice(why, moved);
+    return true;
+}
+
+}  // namespace holdout
