@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/math/Saturating.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
 
@@ -91,14 +90,10 @@ void ScaffoldPoint::gauge() {
 // Only the completing material is charged; the other one keeps whatever was counted of it.
 void ScaffoldPoint::complete(Material m) {
     if (m == Material::Wood) {
-        levelLoader.LoadWood();
-        levelLoader.wood = saturatingAdd(levelLoader.wood, -int64_t{woodneeded});
-        levelLoader.SaveWood();
+        levelLoader.raise(LevelLoader::Key::wood, -int64_t{woodneeded});
     } else {
-        levelLoader.LoadMetal();
-        levelLoader.metal = saturatingAdd(levelLoader.metal, -int64_t{metalneeded});
+        levelLoader.raise(LevelLoader::Key::metal, -int64_t{metalneeded});
         gauge();
-        levelLoader.SaveMetal();
     }
     // The highest completed number of the chain: a point finished out of order never lowers it.
     int32_t& chain = loadChain();

@@ -1,6 +1,5 @@
 #include "game/building/UnlockDogHouse.h"
 
-#include "engine/math/Saturating.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -75,15 +74,9 @@ Routine UnlockDogHouse::moneycheck() {
 }
 
 void UnlockDogHouse::complete() {
-    levelLoader.LoadWood();
-    levelLoader.wood = saturatingAdd(levelLoader.wood, -int64_t{woodneeded});
-    levelLoader.SaveWood();
-    levelLoader.loaddoghouse();
-    levelLoader.doghouse = saturatingAdd(levelLoader.doghouse, 1);
-    levelLoader.Savedoghouse();
-    levelLoader.LoadTut();
-    levelLoader.tut = saturatingAdd(levelLoader.tut, 1);
-    levelLoader.SaveTut();
+    levelLoader.raise(LevelLoader::Key::wood, -int64_t{woodneeded});
+    levelLoader.raise(LevelLoader::Key::doghouse, 1);
+    levelLoader.raise(LevelLoader::Key::tut, 1);
     raise();
     stopStream(sinkOf(*player), Material::Wood);
     gameObject().setActive(false);

@@ -1,7 +1,6 @@
 #include "game/building/UnlockNextCity.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/math/Saturating.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -61,12 +60,8 @@ Routine UnlockNextCity::moneycheck() {
 
 // The kill label is left as it is: it refreshes at the next kill.
 void UnlockNextCity::complete() {
-    levelLoader.LoadKill();
-    levelLoader.kill = saturatingAdd(levelLoader.kill, -int64_t{killNeeded});
-    levelLoader.Savekill();
-    levelLoader.LoadCity();
-    levelLoader.city = saturatingAdd(levelLoader.city, 1);
-    levelLoader.SaveCity();
+    levelLoader.raise(LevelLoader::Key::kill, -int64_t{killNeeded});
+    levelLoader.raise(LevelLoader::Key::city, 1);
     raise();
     // Without a controller a wreck stays until the next load hides it.
     for (GameObject* o : disappear)

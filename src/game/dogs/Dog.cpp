@@ -6,11 +6,9 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Random.h"
-#include "engine/math/Saturating.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
-#include "game/dogs/DogKeys.h"
 #include "game/enemies/Zombie.h"
 #include "game/loot/ItemDrop.h"
 #include "game/player/Player.h"
@@ -99,7 +97,7 @@ void Dog::OnEnable() {
 }
 
 void Dog::check() {
-    const DogKey* key = dogKey(dognum);
+    const auto key = LevelLoader::dogKey(dognum);
     if (!key) return;
     if (dognum == 1) {
         // The tutorial hands dog 1 over by freeing the first dog, so a running tutorial starts without it.
@@ -107,10 +105,11 @@ void Dog::check() {
         if (levelLoader.tut <= 5) {
             levelLoader.Loaddog1();
             gameObject().setActive(false);
-            saveDogKey(levelLoader, *key, 0);
+            levelLoader.field(*key) = 0;
+            levelLoader.save(*key);
         }
     }
-    if (loadDogKey(levelLoader, *key) != 1) gameObject().setActive(false);
+    if (levelLoader.load(*key) != 1) gameObject().setActive(false);
 }
 
 void Dog::freedog() {
@@ -120,11 +119,10 @@ void Dog::freedog() {
     first = false;
     if (animator) animator->setBool("defend", false);
     if (happy) happy->play();
-    levelLoader.LoadTut();
-    levelLoader.tut = saturatingAdd(levelLoader.tut, 1);
-    levelLoader.SaveTut();
+    levelLoader.raise(LevelLoader::Key::tut, 1);
     levelLoader.Loaddog1();
-    saveDogKey(levelLoader, kDogKeys[0], 1);
+    levelLoader.dog1 = 1;
+    levelLoader.Savedog1();
 }
 
 void Dog::scavenge() {
@@ -304,9 +302,10 @@ void Dog::offattack() {
 
 void Dog::offdog() {
     if (!dead) return;
-    if (const DogKey* key = dogKey(dognum)) {
-        loadDogKey(levelLoader, *key);
-        saveDogKey(levelLoader, *key, 0);
+    if (const auto key = LevelLoader::dogKey(dognum)) {
+        levelLoader.load(*key);
+        levelLoader.field(*key) = 0;
+        levelLoader.save(*key);
     }
     gameObject().setActive(false);
     // A dead shooter's gun would fire on through the next purchase until a fight ended.

@@ -5,7 +5,6 @@
 #include "engine/math/Saturating.h"
 #include "engine/ui/Text.h"
 #include "game/dogs/Dog.h"
-#include "game/dogs/DogKeys.h"
 
 namespace holdout {
 
@@ -22,7 +21,7 @@ HOLDOUT_REGISTER(buyDog) {
     t.op("buydog5", &buyDog::buydog5);
     t.op("buydog6", &buyDog::buydog6);
     t.check([](buyDog& b, ContentCheck& c) {
-        const size_t n = kShopDogs;
+        const size_t n = LevelLoader::kShopDogs;
         if (b.dogCost.size() != n) c.fail("dogCost", "needs 6 prices, for dogs 1 to 6");
         if (b.dogsprice.size() != n) c.fail("dogsprice", "needs 6 labels, for dogs 1 to 6");
         if (b.dogs.size() != n) c.fail("dogs", "needs 6 dogs, 1 to 6");
@@ -44,9 +43,10 @@ HOLDOUT_REGISTER(buyDog) {
 void buyDog::Start() { check(); }
 
 void buyDog::check() {
-    int32_t owned[kShopDogs];
-    for (int i = 0; i < kShopDogs; ++i) owned[i] = loadDogKey(levelLoader, kDogKeys[i]);
-    for (size_t i = 0; i < kShopDogs && i < dogsprice.size(); ++i) {
+    constexpr int n = LevelLoader::kShopDogs;
+    int32_t owned[n];
+    for (int i = 0; i < n; ++i) owned[i] = levelLoader.load(*LevelLoader::dogKey(i + 1));
+    for (size_t i = 0; i < n && i < dogsprice.size(); ++i) {
         GameObject* button = dogsprice[i]->gameObject().parent();
         if (owned[i] == 1) {
             button->setActive(false);
@@ -66,9 +66,9 @@ void buyDog::buydog6() { buy(5); }
 
 void buyDog::buy(int index) {
     const auto i = static_cast<size_t>(index);
-    const DogKey& key = kDogKeys[i];
+    const LevelLoader::Key key = *LevelLoader::dogKey(index + 1);
     // A key that already holds 1 (the first dog freed while the shop is open) is no sale.
-    if (loadDogKey(levelLoader, key) == 1) return;
+    if (levelLoader.load(key) == 1) return;
     levelLoader.LoadKill();
     if (levelLoader.kill < dogCost[i]) return;
     GameObject& dog = *dogs[i];
@@ -76,8 +76,9 @@ void buyDog::buy(int index) {
         if (auto* d = dog.getComponent<Dog>()) d->offdog();
     levelLoader.kill = saturatingAdd(levelLoader.kill, -int64_t(dogCost[i]));
     levelLoader.Savekill();
-    loadDogKey(levelLoader, key);
-    saveDogKey(levelLoader, key, 1);
+    levelLoader.load(key);
+    levelLoader.field(key) = 1;
+    levelLoader.save(key);
     dog.setActive(true);
     check();
 }

@@ -173,9 +173,7 @@ void Zombie::vehicleKill(Collider& vehicle) {
 }
 
 void Zombie::countKill() {
-    levelLoader.LoadKill();
-    levelLoader.kill = saturatingAdd(levelLoader.kill, 1);
-    levelLoader.Savekill();
+    levelLoader.raise(LevelLoader::Key::kill, 1);
     if (!player) return;
     if (auto* gun = player->getComponent<GunHold>()) gun->updateKill();
     if (auto* p = player->getComponent<holdout::Player>())
@@ -195,9 +193,7 @@ void Zombie::death() {
         // A guard of the first dog: frees the dog, and the kill counts as money but not for the wave.
         Dog* guarded = player ? player->getComponent<Dog>() : nullptr;
         if (guarded) guarded->freedog();
-        levelLoader.LoadKill();
-        levelLoader.kill = saturatingAdd(levelLoader.kill, 1);
-        levelLoader.Savekill();
+        levelLoader.raise(LevelLoader::Key::kill, 1);
         if (guarded && guarded->player)
             if (auto* gun = guarded->player->getComponent<GunHold>()) gun->updateKill();
     } else {

@@ -1,6 +1,5 @@
 #include "game/loot/ItemDrop.h"
 
-#include "engine/math/Saturating.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "game/dogs/Dog.h"
@@ -11,25 +10,7 @@ namespace holdout {
 
 namespace {
 
-// One stored key: its load, its save and its field in the progress record.
-struct Key {
-    void (LevelLoader::*load)();
-    void (LevelLoader::*save)();
-    int32_t LevelLoader::*field;
-};
-
-constexpr Key kWood{&LevelLoader::LoadWood, &LevelLoader::SaveWood, &LevelLoader::wood};
-constexpr Key kMetal{&LevelLoader::LoadMetal, &LevelLoader::SaveMetal, &LevelLoader::metal};
-constexpr Key kGasoline{&LevelLoader::Loadgasoline, &LevelLoader::Savegasoline, &LevelLoader::gasoline};
-constexpr Key kGlass{&LevelLoader::Loadglass, &LevelLoader::Saveglass, &LevelLoader::glass};
-constexpr Key kShield{&LevelLoader::Loadshield, &LevelLoader::Saveshield, &LevelLoader::shield};
-constexpr Key kAid{&LevelLoader::Loadaid, &LevelLoader::Saveaid, &LevelLoader::aid};
-constexpr Key kPistolAmmo{&LevelLoader::LoadPistolAmmo, &LevelLoader::SavePistolAmmo,
-                          &LevelLoader::pistolAmmo};
-constexpr Key kAssaultAmmo{&LevelLoader::LoadassaultAmmo, &LevelLoader::SaveassaultAmmo,
-                           &LevelLoader::assaultAmmo};
-constexpr Key kShotgunAmmo{&LevelLoader::LoadshotgunAmmo, &LevelLoader::SaveshotgunAmmo,
-                           &LevelLoader::shotgunAmmo};
+using Key = LevelLoader::Key;
 
 // What an item of each tag brings, in the order the tags are tried; each key is loaded, raised and
 // saved before the next.
@@ -41,16 +22,16 @@ struct Gain {
 };
 
 constexpr Gain kGains[] = {
-    {"wood", 3, {kWood}, 1},
-    {"metal", 3, {kMetal}, 1},
-    {"gasoline", 1, {kGasoline}, 1},
-    {"glass", 1, {kGlass}, 1},
-    {"shield", 1, {kShield}, 1},
-    {"aid", 1, {kAid}, 1},
+    {"wood", 3, {Key::wood}, 1},
+    {"metal", 3, {Key::metal}, 1},
+    {"gasoline", 1, {Key::gasoline}, 1},
+    {"glass", 1, {Key::glass}, 1},
+    {"shield", 1, {Key::shield}, 1},
+    {"aid", 1, {Key::aid}, 1},
     // Plain ammunition serves both the pistol and the assault rifle.
-    {"ammo", 8, {kPistolAmmo, kAssaultAmmo}, 2},
-    {"assaultammo", 8, {kAssaultAmmo}, 1},
-    {"shotgunammo", 8, {kShotgunAmmo}, 1},
+    {"ammo", 8, {Key::pistolAmmo, Key::assaultAmmo}, 2},
+    {"assaultammo", 8, {Key::assaultAmmo}, 1},
+    {"shotgunammo", 8, {Key::shotgunAmmo}, 1},
 };
 
 }  // namespace
@@ -132,12 +113,7 @@ void ItemDrop::arrive() {
 void ItemDrop::addresource() {
     for (const Gain& g : kGains) {
         if (!gameObject().compareTag(g.tag)) continue;
-        for (int i = 0; i < g.count; ++i) {
-            const Key& k = g.keys[i];
-            (levelLoader.*k.load)();
-            levelLoader.*k.field = saturatingAdd(levelLoader.*k.field, g.amount);
-            (levelLoader.*k.save)();
-        }
+        for (int i = 0; i < g.count; ++i) levelLoader.raise(g.keys[i], g.amount);
     }
     if (GameObject* cam = scene().mainCamera())
         if (auto* hud = cam->getComponent<loadItems>()) hud->updateResources();

@@ -161,9 +161,7 @@ void Player::fillDayGauge() {
 }
 
 void Player::endDay() {
-    levelLoader.LoadDay();
-    levelLoader.day = saturatingAdd(levelLoader.day, 1);
-    levelLoader.SaveDay();
+    levelLoader.raise(LevelLoader::Key::day, 1);
     if (rig_) rig_->nightColor();
     setDayLabel(levelLoader.day);
     daycountstop = true;

@@ -1,74 +1,154 @@
 #include "game/progress/LevelLoader.h"
 
+#include <iterator>
+
+#include "engine/math/Saturating.h"
 #include "engine/prefs/Store.h"
 #include "engine/scene/Scene.h"
 
 namespace holdout {
 
-Store& LevelLoader::store() const { return store_ ? *store_ : owner_->scene().prefs(); }
+namespace {
 
-void LevelLoader::load(const char* key, int32_t& field) const {
-    Store& s = store();
-    if (s.has(key)) field = s.get(key);
+using Key = LevelLoader::Key;
+
+struct KeyEntry {
+    Key key;
+    const char* name;
+    int32_t byDefault;
+    int32_t LevelLoader::*field;
+};
+
+// The progress keys: the name each is stored under, the value a fresh game starts with, its field.
+constexpr KeyEntry kKeys[] = {
+    {Key::city, "city", 0, &LevelLoader::city},
+    {Key::kill, "kill", 0, &LevelLoader::kill},
+    {Key::day, "day", 0, &LevelLoader::day},
+    {Key::tut, "tut", 0, &LevelLoader::tut},
+    {Key::wood, "wood", 15, &LevelLoader::wood},
+    {Key::metal, "metal", 0, &LevelLoader::metal},
+    {Key::glass, "glass", 0, &LevelLoader::glass},
+    {Key::aid, "aid", 0, &LevelLoader::aid},
+    {Key::gasoline, "gasoline", 0, &LevelLoader::gasoline},
+    {Key::shield, "shield", 0, &LevelLoader::shield},
+    {Key::scaffold, "scaffold", 0, &LevelLoader::scaffold},
+    {Key::scaffold1, "scaffold1", 0, &LevelLoader::scaffold1},
+    {Key::doghouse, "doghouse", 0, &LevelLoader::doghouse},
+    {Key::pistolAmmo, "pistolAmmo", 10, &LevelLoader::pistolAmmo},
+    {Key::assaultAmmo, "assaultAmmo", 32, &LevelLoader::assaultAmmo},
+    {Key::shotgunAmmo, "shotgunAmmo", 0, &LevelLoader::shotgunAmmo},
+    {Key::curGun, "curGun", 0, &LevelLoader::curGun},
+    {Key::gun1, "gun1", 0, &LevelLoader::gun1},
+    {Key::gun2, "gun2", 0, &LevelLoader::gun2},
+    {Key::flamethrower, "flamethrower", 0, &LevelLoader::flamethrower},
+    {Key::closegun, "closegun", 0, &LevelLoader::closegun},
+    {Key::capacity, "capacity", 1, &LevelLoader::capacity},
+    {Key::dog1, "dog1", 0, &LevelLoader::dog1},
+    {Key::dog2, "dog2", 0, &LevelLoader::dog2},
+    {Key::dog3, "dog3", 0, &LevelLoader::dog3},
+    {Key::dog4, "dog4", 0, &LevelLoader::dog4},
+    {Key::dog5, "dog5", 0, &LevelLoader::dog5},
+    {Key::dog6, "dog6", 0, &LevelLoader::dog6},
+};
+
+constexpr bool inKeyOrder() {
+    for (size_t i = 0; i < std::size(kKeys); ++i)
+        if (kKeys[i].key != static_cast<Key>(i)) return false;
+    return std::size(kKeys) == LevelLoader::kKeyCount;
+}
+static_assert(inKeyOrder(), "one row per key, in the order of LevelLoader::Key");
+
+const KeyEntry& entry(Key k) { return kKeys[static_cast<size_t>(k)]; }
+
+}  // namespace
+
+const char* LevelLoader::name(Key k) { return entry(k).name; }
+
+std::optional<Key> LevelLoader::dogKey(int32_t dognum) {
+    if (dognum < 1 || dognum > kShopDogs) return std::nullopt;
+    return static_cast<Key>(static_cast<int>(Key::dog1) + dognum - 1);
 }
 
-void LevelLoader::save(const char* key, int32_t field) const { store().set(key, field); }
+LevelLoader::LevelLoader(const Component* owner) : owner_(owner) { setDefaults(); }
+LevelLoader::LevelLoader(Store& store) : store_(&store) { setDefaults(); }
 
-void LevelLoader::LoadTut() { load("tut", tut); }
-void LevelLoader::SaveTut() { save("tut", tut); }
-void LevelLoader::LoadCity() { load("city", city); }
-void LevelLoader::SaveCity() { save("city", city); }
-void LevelLoader::LoadKill() { load("kill", kill); }
-void LevelLoader::Savekill() { save("kill", kill); }
-void LevelLoader::LoadDay() { load("day", day); }
-void LevelLoader::SaveDay() { save("day", day); }
-void LevelLoader::LoadCap() { load("capacity", capacity); }
-void LevelLoader::SaveCap() { save("capacity", capacity); }
-void LevelLoader::LoadFT() { load("flamethrower", flamethrower); }
-void LevelLoader::SaveFT() { save("flamethrower", flamethrower); }
-void LevelLoader::Loaddog1() { load("dog1", dog1); }
-void LevelLoader::Savedog1() { save("dog1", dog1); }
-void LevelLoader::Loaddog2() { load("dog2", dog2); }
-void LevelLoader::Savedog2() { save("dog2", dog2); }
-void LevelLoader::Loaddog3() { load("dog3", dog3); }
-void LevelLoader::Savedog3() { save("dog3", dog3); }
-void LevelLoader::Loaddog4() { load("dog4", dog4); }
-void LevelLoader::Savedog4() { save("dog4", dog4); }
-void LevelLoader::Loaddog5() { load("dog5", dog5); }
-void LevelLoader::Savedog5() { save("dog5", dog5); }
-void LevelLoader::Loaddog6() { load("dog6", dog6); }
-void LevelLoader::Savedog6() { save("dog6", dog6); }
-void LevelLoader::LoadWood() { load("wood", wood); }
-void LevelLoader::SaveWood() { save("wood", wood); }
-void LevelLoader::LoadMetal() { load("metal", metal); }
-void LevelLoader::SaveMetal() { save("metal", metal); }
-void LevelLoader::Loadglass() { load("glass", glass); }
-void LevelLoader::Saveglass() { save("glass", glass); }
-void LevelLoader::Loadgasoline() { load("gasoline", gasoline); }
-void LevelLoader::Savegasoline() { save("gasoline", gasoline); }
-void LevelLoader::Loadaid() { load("aid", aid); }
-void LevelLoader::Saveaid() { save("aid", aid); }
-void LevelLoader::Loadshield() { load("shield", shield); }
-void LevelLoader::Saveshield() { save("shield", shield); }
-void LevelLoader::LoadScaffold() { load("scaffold", scaffold); }
-void LevelLoader::SaveScaffold() { save("scaffold", scaffold); }
-void LevelLoader::LoadScaffold1() { load("scaffold1", scaffold1); }
-void LevelLoader::SaveScaffold1() { save("scaffold1", scaffold1); }
-void LevelLoader::loaddoghouse() { load("doghouse", doghouse); }
-void LevelLoader::Savedoghouse() { save("doghouse", doghouse); }
-void LevelLoader::LoadcurGun() { load("curGun", curGun); }
-void LevelLoader::SavecurGun() { save("curGun", curGun); }
-void LevelLoader::Loadclosegun() { load("closegun", closegun); }
-void LevelLoader::Saveclosegun() { save("closegun", closegun); }
-void LevelLoader::Loadgun1() { load("gun1", gun1); }
-void LevelLoader::Savegun1() { save("gun1", gun1); }
-void LevelLoader::Loadgun2() { load("gun2", gun2); }
-void LevelLoader::Savegun2() { save("gun2", gun2); }
-void LevelLoader::LoadPistolAmmo() { load("pistolAmmo", pistolAmmo); }
-void LevelLoader::SavePistolAmmo() { save("pistolAmmo", pistolAmmo); }
-void LevelLoader::LoadassaultAmmo() { load("assaultAmmo", assaultAmmo); }
-void LevelLoader::SaveassaultAmmo() { save("assaultAmmo", assaultAmmo); }
-void LevelLoader::LoadshotgunAmmo() { load("shotgunAmmo", shotgunAmmo); }
-void LevelLoader::SaveshotgunAmmo() { save("shotgunAmmo", shotgunAmmo); }
+void LevelLoader::setDefaults() {
+    for (const KeyEntry& e : kKeys) this->*e.field = e.byDefault;
+}
+
+Store& LevelLoader::store() const { return store_ ? *store_ : owner_->scene().prefs(); }
+
+int32_t& LevelLoader::field(Key k) { return this->*entry(k).field; }
+
+int32_t LevelLoader::load(Key k) {
+    const Store& s = store();
+    if (s.has(name(k))) field(k) = s.get(name(k));
+    return field(k);
+}
+
+void LevelLoader::save(Key k) { store().set(name(k), field(k)); }
+
+void LevelLoader::raise(Key k, int64_t delta) {
+    load(k);
+    field(k) = saturatingAdd(field(k), delta);
+    save(k);
+}
+
+void LevelLoader::LoadTut() { load(Key::tut); }
+void LevelLoader::SaveTut() { save(Key::tut); }
+void LevelLoader::LoadCity() { load(Key::city); }
+void LevelLoader::SaveCity() { save(Key::city); }
+void LevelLoader::LoadKill() { load(Key::kill); }
+void LevelLoader::Savekill() { save(Key::kill); }
+void LevelLoader::LoadDay() { load(Key::day); }
+void LevelLoader::SaveDay() { save(Key::day); }
+void LevelLoader::LoadCap() { load(Key::capacity); }
+void LevelLoader::SaveCap() { save(Key::capacity); }
+void LevelLoader::LoadFT() { load(Key::flamethrower); }
+void LevelLoader::SaveFT() { save(Key::flamethrower); }
+void LevelLoader::Loaddog1() { load(Key::dog1); }
+void LevelLoader::Savedog1() { save(Key::dog1); }
+void LevelLoader::Loaddog2() { load(Key::dog2); }
+void LevelLoader::Savedog2() { save(Key::dog2); }
+void LevelLoader::Loaddog3() { load(Key::dog3); }
+void LevelLoader::Savedog3() { save(Key::dog3); }
+void LevelLoader::Loaddog4() { load(Key::dog4); }
+void LevelLoader::Savedog4() { save(Key::dog4); }
+void LevelLoader::Loaddog5() { load(Key::dog5); }
+void LevelLoader::Savedog5() { save(Key::dog5); }
+void LevelLoader::Loaddog6() { load(Key::dog6); }
+void LevelLoader::Savedog6() { save(Key::dog6); }
+void LevelLoader::LoadWood() { load(Key::wood); }
+void LevelLoader::SaveWood() { save(Key::wood); }
+void LevelLoader::LoadMetal() { load(Key::metal); }
+void LevelLoader::SaveMetal() { save(Key::metal); }
+void LevelLoader::Loadglass() { load(Key::glass); }
+void LevelLoader::Saveglass() { save(Key::glass); }
+void LevelLoader::Loadgasoline() { load(Key::gasoline); }
+void LevelLoader::Savegasoline() { save(Key::gasoline); }
+void LevelLoader::Loadaid() { load(Key::aid); }
+void LevelLoader::Saveaid() { save(Key::aid); }
+void LevelLoader::Loadshield() { load(Key::shield); }
+void LevelLoader::Saveshield() { save(Key::shield); }
+void LevelLoader::LoadScaffold() { load(Key::scaffold); }
+void LevelLoader::SaveScaffold() { save(Key::scaffold); }
+void LevelLoader::LoadScaffold1() { load(Key::scaffold1); }
+void LevelLoader::SaveScaffold1() { save(Key::scaffold1); }
+void LevelLoader::loaddoghouse() { load(Key::doghouse); }
+void LevelLoader::Savedoghouse() { save(Key::doghouse); }
+void LevelLoader::LoadcurGun() { load(Key::curGun); }
+void LevelLoader::SavecurGun() { save(Key::curGun); }
+void LevelLoader::Loadclosegun() { load(Key::closegun); }
+void LevelLoader::Saveclosegun() { save(Key::closegun); }
+void LevelLoader::Loadgun1() { load(Key::gun1); }
+void LevelLoader::Savegun1() { save(Key::gun1); }
+void LevelLoader::Loadgun2() { load(Key::gun2); }
+void LevelLoader::Savegun2() { save(Key::gun2); }
+void LevelLoader::LoadPistolAmmo() { load(Key::pistolAmmo); }
+void LevelLoader::SavePistolAmmo() { save(Key::pistolAmmo); }
+void LevelLoader::LoadassaultAmmo() { load(Key::assaultAmmo); }
+void LevelLoader::SaveassaultAmmo() { save(Key::assaultAmmo); }
+void LevelLoader::LoadshotgunAmmo() { load(Key::shotgunAmmo); }
+void LevelLoader::SaveshotgunAmmo() { save(Key::shotgunAmmo); }
 
 }  // namespace holdout

@@ -6,8 +6,14 @@
 //
 // Load: if the store has the key, the field takes the stored value; otherwise it is left as it is.
 // Save: writes the field to the store, unconditionally.
+//
+// The keys are one table (LevelLoader.cpp): each key's name in the store, its default and its field.
+// The named operations (LoadWood, Savekill, loaddoghouse, ...) are the game's names for the load and
+// the save of one key; load(Key), save(Key) and raise(Key, delta) serve code that picks a key by data.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace holdout {
 
@@ -16,40 +22,88 @@ class Store;
 
 class LevelLoader {
 public:
+    // The keys, in the order of the fields.
+    enum class Key : uint8_t {
+        city,
+        kill,
+        day,
+        tut,
+        wood,
+        metal,
+        glass,
+        aid,
+        gasoline,
+        shield,
+        scaffold,
+        scaffold1,
+        doghouse,
+        pistolAmmo,
+        assaultAmmo,
+        shotgunAmmo,
+        curGun,
+        gun1,
+        gun2,
+        flamethrower,
+        closegun,
+        capacity,
+        dog1,
+        dog2,
+        dog3,
+        dog4,
+        dog5,
+        dog6,
+    };
+    static constexpr size_t kKeyCount = 28;
+    // The key's name in the store (the field's name).
+    static const char* name(Key k);
+
+    // The dogs of the shop, numbered 1 to 6, each own the key "dog1" ... "dog6".
+    static constexpr int kShopDogs = 6;
+    // The key of dog number `dognum`; none for a number outside 1..6.
+    static std::optional<Key> dogKey(int32_t dognum);
+
     // Bound to the store of the owning component's scene (looked up at each access, so the record
     // can be built as a field initialiser before the component is placed in a scene).
-    explicit LevelLoader(const Component* owner) : owner_(owner) {}
+    explicit LevelLoader(const Component* owner);
     // Bound to a store directly (tests).
-    explicit LevelLoader(Store& store) : store_(&store) {}
+    explicit LevelLoader(Store& store);
 
-    int32_t city = 0;
-    int32_t kill = 0;
-    int32_t day = 0;
-    int32_t tut = 0;
-    int32_t wood = 15;
-    int32_t metal = 0;
-    int32_t glass = 0;
-    int32_t aid = 0;
-    int32_t gasoline = 0;
-    int32_t shield = 0;
-    int32_t scaffold = 0;
-    int32_t scaffold1 = 0;
-    int32_t doghouse = 0;
-    int32_t pistolAmmo = 10;
-    int32_t assaultAmmo = 32;
-    int32_t shotgunAmmo = 0;
-    int32_t curGun = 0;
-    int32_t gun1 = 0;
-    int32_t gun2 = 0;
-    int32_t flamethrower = 0;
-    int32_t closegun = 0;
-    int32_t capacity = 1;
-    int32_t dog1 = 0;
-    int32_t dog2 = 0;
-    int32_t dog3 = 0;
-    int32_t dog4 = 0;
-    int32_t dog5 = 0;
-    int32_t dog6 = 0;
+    // Each field starts at its key's default.
+    int32_t city;
+    int32_t kill;
+    int32_t day;
+    int32_t tut;
+    int32_t wood;
+    int32_t metal;
+    int32_t glass;
+    int32_t aid;
+    int32_t gasoline;
+    int32_t shield;
+    int32_t scaffold;
+    int32_t scaffold1;
+    int32_t doghouse;
+    int32_t pistolAmmo;
+    int32_t assaultAmmo;
+    int32_t shotgunAmmo;
+    int32_t curGun;
+    int32_t gun1;
+    int32_t gun2;
+    int32_t flamethrower;
+    int32_t closegun;
+    int32_t capacity;
+    int32_t dog1;
+    int32_t dog2;
+    int32_t dog3;
+    int32_t dog4;
+    int32_t dog5;
+    int32_t dog6;
+
+    int32_t& field(Key k);
+    // Loads the key and returns its field.
+    int32_t load(Key k);
+    void save(Key k);
+    // Load, add `delta` (stopping at the ends of the 32-bit range), save: one key raised or lowered.
+    void raise(Key k, int64_t delta);
 
     void LoadTut();
     void SaveTut();
@@ -110,8 +164,7 @@ public:
 
 private:
     Store& store() const;
-    void load(const char* key, int32_t& field) const;
-    void save(const char* key, int32_t field) const;
+    void setDefaults();
 
     const Component* owner_ = nullptr;
     Store* store_ = nullptr;

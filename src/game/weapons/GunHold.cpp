@@ -230,8 +230,7 @@ void GunHold::acquire(Zombie& target) {
         meleeFallback(target);
         return;
     }
-    loadKey(kind);
-    const int32_t count = keyField(kind);
+    const int32_t count = levelLoader.load(ammoKey(kind));
     if (count < 1) {
         meleeFallback(target);
         return;
@@ -342,10 +341,11 @@ void GunHold::endByDeath() {
 void GunHold::writeBack(bool stopFlame) {
     if (engagedKind_ == Kind::Melee) return;
     const int32_t used = written_ - Ammo;
-    loadKey(engagedKind_);
-    int32_t& stored = keyField(engagedKind_);
+    const LevelLoader::Key key = ammoKey(engagedKind_);
+    levelLoader.load(key);
+    int32_t& stored = levelLoader.field(key);
     stored -= used;
-    saveKey(engagedKind_);
+    levelLoader.save(key);
     Ammo = stored;
     written_ = Ammo;
     if (engagedKind_ == Kind::Flame && stopFlame) {
@@ -372,42 +372,14 @@ GameObject* GunHold::controllerAt(int32_t index) const {
                                                                      : nullptr;
 }
 
-int32_t& GunHold::keyField(Kind kind) {
+LevelLoader::Key GunHold::ammoKey(Kind kind) {
     switch (kind) {
         case Kind::Pistol:
-            return levelLoader.pistolAmmo;
+            return LevelLoader::Key::pistolAmmo;
         case Kind::Shotgun:
-            return levelLoader.shotgunAmmo;
+            return LevelLoader::Key::shotgunAmmo;
         default:
-            return levelLoader.assaultAmmo;
-    }
-}
-
-void GunHold::loadKey(Kind kind) {
-    switch (kind) {
-        case Kind::Pistol:
-            levelLoader.LoadPistolAmmo();
-            break;
-        case Kind::Shotgun:
-            levelLoader.LoadshotgunAmmo();
-            break;
-        default:
-            levelLoader.LoadassaultAmmo();
-            break;
-    }
-}
-
-void GunHold::saveKey(Kind kind) {
-    switch (kind) {
-        case Kind::Pistol:
-            levelLoader.SavePistolAmmo();
-            break;
-        case Kind::Shotgun:
-            levelLoader.SaveshotgunAmmo();
-            break;
-        default:
-            levelLoader.SaveassaultAmmo();
-            break;
+            return LevelLoader::Key::assaultAmmo;
     }
 }
 

@@ -106,9 +106,8 @@ private:
     double now() const { return Component::time(); }
     GameObject* gunAt(int32_t index) const;
     GameObject* controllerAt(int32_t index) const;
-    int32_t& keyField(Kind kind);
-    void loadKey(Kind kind);
-    void saveKey(Kind kind);
+    // The ammunition key a gun of this kind draws on (the flamethrower's is the assault rifle's).
+    static LevelLoader::Key ammoKey(Kind kind);
 
     Kind engagedKind_ = Kind::Melee;
     // `Ammo` as of the last write-back (or the engagement's start).

@@ -1,6 +1,5 @@
 #include "game/weapons/WeaponCollect.h"
 
-#include "engine/math/Saturating.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "game/movement/cameramovement.h"
@@ -56,9 +55,7 @@ void WeaponCollect::OnTriggerStay(Collider& other) {
     one = true;
     collect = true;
     if (weaponNum == 0) {
-        levelLoader.LoadTut();
-        levelLoader.tut = saturatingAdd(levelLoader.tut, 1);
-        levelLoader.SaveTut();
+        levelLoader.raise(LevelLoader::Key::tut, 1);
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
+
 #include "engine/prefs/Store.h"
 
 namespace holdout {
@@ -46,6 +49,10 @@ TEST(LevelLoader, EachSaveWritesItsOwnKey) {
         {"capacity", &LevelLoader::SaveCap, &LevelLoader::LoadCap, &LevelLoader::capacity},
         {"flamethrower", &LevelLoader::SaveFT, &LevelLoader::LoadFT, &LevelLoader::flamethrower},
         {"dog1", &LevelLoader::Savedog1, &LevelLoader::Loaddog1, &LevelLoader::dog1},
+        {"dog2", &LevelLoader::Savedog2, &LevelLoader::Loaddog2, &LevelLoader::dog2},
+        {"dog3", &LevelLoader::Savedog3, &LevelLoader::Loaddog3, &LevelLoader::dog3},
+        {"dog4", &LevelLoader::Savedog4, &LevelLoader::Loaddog4, &LevelLoader::dog4},
+        {"dog5", &LevelLoader::Savedog5, &LevelLoader::Loaddog5, &LevelLoader::dog5},
         {"dog6", &LevelLoader::Savedog6, &LevelLoader::Loaddog6, &LevelLoader::dog6},
         {"wood", &LevelLoader::SaveWood, &LevelLoader::LoadWood, &LevelLoader::wood},
         {"metal", &LevelLoader::SaveMetal, &LevelLoader::LoadMetal, &LevelLoader::metal},
@@ -66,6 +73,7 @@ TEST(LevelLoader, EachSaveWritesItsOwnKey) {
         {"shotgunAmmo", &LevelLoader::SaveshotgunAmmo, &LevelLoader::LoadshotgunAmmo,
          &LevelLoader::shotgunAmmo},
     };
+    static_assert(std::size(cases) == LevelLoader::kKeyCount);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         MemoryStore store;
@@ -101,6 +109,46 @@ TEST(LevelLoader, TheLastSaveWinsOverAStaleCopy) {
     gun.pistolAmmo -= 1;
     gun.SavePistolAmmo();
     EXPECT_EQ(store.get("pistolAmmo"), 9) << "saving without loading loses the other change";
+}
+
+// A raise is the load, the change and the save a component would write out: it starts from the store,
+// not from the record's own copy, and stops at the ends of the 32-bit range.
+TEST(LevelLoader, ARaiseLoadsAddsAndSaves) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        LevelLoader::Key key;
+        const char* name;
+        bool stored;
+        int32_t before;
+        int64_t delta;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {LevelLoader::Key::wood, "wood", false, 0, 3, 18},  // no key: from the record's default, 15
+        {LevelLoader::Key::kill, "kill", true, 40, -25, 15},
+        {LevelLoader::Key::tut, "tut", true, 5, 1, 6},
+        {LevelLoader::Key::kill, "kill", true, kMax, 1, kMax},
+        {LevelLoader::Key::metal, "metal", true, kMin + 1, -int64_t{kMax}, kMin},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryStore store;
+        if (c.stored) store.set(c.name, c.before);
+        LevelLoader r(store);
+        if (c.stored) r.field(c.key) = 1000;  // a stale copy: the stored value wins
+        r.raise(c.key, c.delta);
+        EXPECT_EQ(store.get(c.name, -1), c.after);
+        EXPECT_EQ(r.field(c.key), c.after);
+        EXPECT_EQ(store.values().size(), 1u);
+    }
+}
+
+TEST(LevelLoader, ShopDogsOneToSixHaveTheirKeys) {
+    EXPECT_EQ(LevelLoader::dogKey(1), LevelLoader::Key::dog1);
+    EXPECT_EQ(LevelLoader::dogKey(6), LevelLoader::Key::dog6);
+    EXPECT_STREQ(LevelLoader::name(*LevelLoader::dogKey(4)), "dog4");
+    for (int32_t none : {0, -1, 7}) EXPECT_FALSE(LevelLoader::dogKey(none)) << none;
 }
 
 }  // namespace
