@@ -68,7 +68,7 @@ private:
 std::unique_ptr<Session> openSession(const SessionOptions& options, std::string* error);
 
 // False, with "FILE: not a save file ...", when `save` exists but is a folder or a device: such a
-// thing is neither read as a save nor moved aside as a bad one.
+// thing is never read as a save (`sim` refuses it; `play` moves it aside as an unreadable save).
 bool saveCanBeAFile(const std::filesystem::path& save, std::string* error);
 
 // What `play` shows on screen, in plain words and cut to one readable line: for a save that could not

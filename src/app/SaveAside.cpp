@@ -35,12 +35,9 @@ bool setAsideIfUnreadable(const fs::path& save, std::string* notice, std::string
     std::error_code ec;
     if (save.has_parent_path()) fs::create_directories(save.parent_path(), ec);
     std::string why;
-    // Moving a folder aside as a "bad save" would hide all that is in it.
-    if (!saveCanBeAFile(save, &why)) {
-        *error = why;
-        return false;
-    }
-    if (FileStore::open(save, &why)) return true;
+    // A folder or a device in the save's place is never opened (a pipe would block the start); it is
+    // set aside as an unreadable save is, and the rename keeps all that is in a folder.
+    if (saveCanBeAFile(save, &why) && FileStore::open(save, &why)) return true;
     std::string moveError;
     const fs::path moved = moveAside(save, &moveError);
     if (moved.empty()) {

@@ -1,7 +1,8 @@
 #pragma once
-// The save as `play` (and the page, which runs `play`) opens it: a save that cannot be read is moved
-// out of the way, to "<name>.bad" ("<name>.bad2", ... when an older one is there), so that nothing the
-// player had is lost and a new game starts in its place.
+// The save as `play` (and the page, which runs `play`) opens it: a save that cannot be read, or a
+// folder or device where the save should be, is moved out of the way, to "<name>.bad" ("<name>.bad2",
+// ... when an older one is there), so that nothing the player had is lost and a new game starts in
+// its place.
 //
 //   std::string notice, error;
 //   if (!setAsideIfUnreadable(save, &notice, &error)) { say error; exit 2; }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,21 +193,31 @@ TEST(PlayNotice, SaysWhatIsWrongInOneReadableLine) {
     fs::remove_all(dir);
 }
 
-TEST_F(FrontendScreenshot, AFolderGivenAsTheSaveIsRefusedAndLeftWhereItIs) {
-    fs::create_directories(save / "keep");
-    const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen ") +
-                            HOLDOUT_BINARY + " play --save " + save.string() + " --scene " +
-                            HOLDOUT_FIXTURES_DIR "/frontend/scene.json --quit-after 0 2>" + err.string() +
-                            " >/dev/null";
-    const int rc = std::system(run.c_str());
-    const std::string text = slurp(err);
-    if (text.find("no display could be opened") != std::string::npos ||
-        text.find("no OpenGL context could be made") != std::string::npos)
-        GTEST_SKIP() << text;
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << text;
-    EXPECT_EQ(text, "holdout play: " + save.string() + ": not a save file (it is a folder or device)\n");
-    EXPECT_TRUE(fs::is_directory(save / "keep"));
-    EXPECT_FALSE(fs::exists(save.string() + ".bad"));
+// A folder, or a pipe as a device would be, where the save should be is set aside as an unreadable
+// save is: kept whole beside it, and a new game starts with the notice on screen.
+TEST_F(FrontendScreenshot, AFolderOrADeviceGivenAsTheSaveIsSetAsideAndANewGameStarts) {
+    const fs::path bad = save.string() + ".bad";
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a folder");
+        fs::remove_all(save);
+        fs::remove_all(bad);
+        if (pipe)
+            ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0);
+        else
+            fs::create_directories(save / "keep");
+        Image im;
+        shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR
+                  "/frontend/scene.json --set day=3 --window 640x360 --quit-after 0.1",
+              im);
+        if (IsSkipped() || HasFatalFailure()) return;
+        EXPECT_TRUE(pipe ? fs::is_fifo(bad) : fs::is_directory(bad / "keep")) << "kept as it was";
+        EXPECT_NE(slurp(save).find("\"day\": 3"), std::string::npos) << "the new game saves in its place";
+        EXPECT_NE(stderrText.find(save.string() + ": not a save file (it is a folder or device); kept as "
+                                                  "save.json.bad, a new game starts"),
+                  std::string::npos)
+            << stderrText;
+        EXPECT_GT(pixelsNear(im, 0, 0, 640, 360, 148, 33, 27, 30), 4000) << "no notice on screen";
+    }
 }
 
 TEST_F(FrontendScreenshot, AnInputScriptPlaysInTheWindowAsInSim) {

@@ -1,6 +1,6 @@
 // The browser build played in headless Chromium: the page starts and draws the city with its HUD, a
 // touch drag and a mouse drag walk the survivor, the first touch goes full screen, the progress
-// outlives a reload, and a bad stored save is moved aside for a new game. Needs build/web/ (./dev web) and Chromium; skips, saying why, without them.
+// outlives a reload, and a bad stored save (or a folder in its place) is moved aside for a new game. Needs build/web/ (./dev web) and Chromium; skips, saying why, without them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -233,5 +233,21 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
     await playing(page);
     const files = await page.evaluate(() => Module.FS.readdir('/save/holdout'));
     assert.ok(files.includes('save.json.bad') && !files.includes('save.json.bad2'), files.join(' '));
+  });
+
+  await t.test('a folder where the save should be is moved aside and a new game starts', async () => {
+    await page.evaluate(() => new Promise((ok, fail) => {
+      const FS = Module.FS, save = '/save/holdout/save.json';
+      try { FS.unlink(save); } catch { /* the new game may not have saved yet */ }
+      FS.mkdir(save);
+      FS.writeFile(save + '/kept', 'all that is in it');
+      FS.syncfs(false, (err) => (err ? fail(err) : ok()));
+    }));
+    log.length = 0;
+    await page.reload();
+    await playing(page);
+    assert.ok(log.some((l) => /not a save file.*save\.json\.bad2, a new game starts/.test(l)), log.join('\n'));
+    const kept = await page.evaluate(() => Module.FS.readFile('/save/holdout/save.json.bad2/kept', { encoding: 'utf8' }));
+    assert.equal(kept, 'all that is in it');
   });
 });
