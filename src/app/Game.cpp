@@ -4,6 +4,9 @@
 
 #include "engine/content/JsonFile.h"
 #include "engine/content/Loader.h"
+#include "game/player/Player.h"
+#include "game/progress/LevelLoader.h"
+#include "game/weapons/GunHold.h"
 
 namespace holdout {
 
@@ -38,6 +41,10 @@ std::string badSaveNotice(const std::string& error, const fs::path& movedTo) {
            ", a new game starts";
 }
 
+std::string correctedSaveNotice(const std::string& corrections) {
+    return shortened(corrections, kNoticeLength);
+}
+
 std::string saveWriteNotice(const std::string& writeError) {
     return "The progress is not saved: " + shortened(writeError, kNoticeLength) + "; trying again";
 }
@@ -54,6 +61,35 @@ std::string Session::saveError() const {
     return file ? file->writeError() : std::string();
 }
 
+namespace {
+
+// The lists of the loaded content that some keys index: the player's start points (one per city) and
+// the gun holder's guns, of the first of each in scene order.
+LevelLoader::ContentLimits contentLimits(const Scene& scene) {
+    LevelLoader::ContentLimits limits;
+    for (const Component* c : scene.components()) {
+        if (const auto* p = dynamic_cast<const Player*>(c); p && limits.cities == 0)
+            limits.cities = static_cast<int32_t>(p->startingPoints.size());
+        if (const auto* g = dynamic_cast<const GunHold*>(c); g && limits.guns == 0)
+            limits.guns = static_cast<int32_t>(g->guns.size());
+    }
+    return limits;
+}
+
+std::string correctionMessage(const std::string& save,
+                              const std::vector<LevelLoader::Correction>& corrected) {
+    if (corrected.empty()) return {};
+    std::string said = save + ": values out of range, corrected:";
+    for (size_t i = 0; i < corrected.size(); ++i) {
+        const LevelLoader::Correction& c = corrected[i];
+        said += std::string(i ? ", " : " ") + LevelLoader::name(c.key) + " " + std::to_string(c.was) +
+                " to " + std::to_string(c.now);
+    }
+    return said;
+}
+
+}  // namespace
+
 std::unique_ptr<Session> openSession(const SessionOptions& options, std::string* error) {
     std::unique_ptr<Session> s(new Session());
     s->contentDir_ = options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
@@ -69,7 +105,6 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
         if (!file) return nullptr;
         s->store_ = std::move(file);
     }
-    for (const auto& [key, value] : options.sets) s->store_->set(key, value);
 
     // The scene list is needed for loads by build index; a scene given by file stands in for index 0.
     fs::path list = s->contentDir_ / "scenes.json";
@@ -106,6 +141,11 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
         if (error) *error = loadError;
         return nullptr;
     }
+    // Before anything of the scene reads a key, and once the content that ends some ranges is there.
+    // A key set on the command line is written as it is given.
+    s->saveCorrections_ =
+        correctionMessage(options.save, LevelLoader::correct(*s->store_, contentLimits(*first)));
+    for (const auto& [key, value] : options.sets) s->store_->set(key, value);
     s->runtime_->setScene(std::move(first)).begin();
     return s;
 }

@@ -51,6 +51,9 @@ public:
     // Why the save file could not be written the last time it was (empty when it was, or when there is
     // no save file).
     std::string saveError() const;
+    // The keys of the save that held values out of their ranges and were put into them as it was read
+    // ("FILE: values out of range, corrected: wood -100 to 0, city 5 to 1"); empty when none were.
+    const std::string& saveCorrections() const { return saveCorrections_; }
 
 private:
     friend std::unique_ptr<Session> openSession(const SessionOptions&, std::string*);
@@ -61,10 +64,12 @@ private:
     SceneList scenes_;
     std::filesystem::path contentDir_;
     std::string loadError_;
+    std::string saveCorrections_;
 };
 
-// Opens the save, applies the --set keys, makes the runtime and loads the first scene. Returns null
-// with `error` set (one message naming the file and the place) when the save or the content is bad.
+// Opens the save, makes the runtime, loads the first scene, puts the save's values into their ranges
+// (some of which the scene sets) and applies the --set keys as given. Returns null with `error` set
+// (one message naming the file and the place) when the save or the content is bad.
 std::unique_ptr<Session> openSession(const SessionOptions& options, std::string* error);
 
 // False, with "FILE: not a save file ...", when `save` exists but is a folder or a device: such a
@@ -72,8 +77,10 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
 bool saveCanBeAFile(const std::filesystem::path& save, std::string* error);
 
 // What `play` shows on screen, in plain words and cut to one readable line: for a save that could not
-// be read and was moved to `movedTo`, and for a save that cannot be written (the game keeps trying).
+// be read and was moved to `movedTo`, for a save whose values were put into range (`corrections` as
+// Session::saveCorrections says them), and for a save that cannot be written (the game keeps trying).
 std::string badSaveNotice(const std::string& error, const std::filesystem::path& movedTo);
+std::string correctedSaveNotice(const std::string& corrections);
 std::string saveWriteNotice(const std::string& writeError);
 
 // The built-in content folder: $HOLDOUT_CONTENT_DIR when set, else the source tree's content/.

@@ -69,6 +69,11 @@ int runPlay(const PlayOptions& options) {
         std::cerr << "holdout play: " << error << "\n";
         return 2;
     }
+    // A save set aside leaves a new game with nothing to correct: the two notices never meet.
+    if (!session->saveCorrections().empty()) {
+        std::cerr << "holdout play: " << session->saveCorrections() << "\n";
+        notice = correctedSaveNotice(session->saveCorrections());
+    }
     InputPlayer player(script);
     frontend::LoopOptions lo;
     if (!options.input.empty()) {

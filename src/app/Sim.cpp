@@ -38,6 +38,8 @@ int runSim(const SimOptions& options) {
         std::cerr << "holdout sim: " << error << "\n";
         return 2;
     }
+    if (!session->saveCorrections().empty())
+        std::cerr << "holdout sim: " << session->saveCorrections() << "\n";
 
     // Past 2^53 frames a double can no longer count them, and the cast below would be undefined.
     const double wanted = std::ceil(options.seconds / options.dt - 1e-6);

@@ -211,6 +211,36 @@ TEST(SimSave, SetKeysReachTheStoreTheSaveAndTheDump) {
               nlohmann::json::parse(R"({"day": 3, "gold": -2, "wood": 12})"));
 }
 
+// A save edited out of range is put into range as it is read, before anything of the city reads it,
+// and the run says so and goes on; every other key is kept. The player starts at the second city's
+// start point, not where the scene left it.
+TEST(SimSave, ValuesOutOfRangeAreCorrectedAsTheSaveIsRead) {
+    auto save = scratch("out_of_range.json");
+    auto dump = scratch("out_of_range_dump.json");
+    std::ofstream(save) << R"({"wood": -100, "city": 5, "day": 2, "gold": -7})";
+    auto r = runHoldout("sim --frames 2 --save '" + save.string() + "' --dump '" + dump.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "holdout sim: " + save.string() +
+                         ": values out of range, corrected: city 5 to 1, wood -100 to 0\n");
+    for (const auto& prefs :
+         {nlohmann::json::parse(slurp(dump))["prefs"], nlohmann::json::parse(slurp(save))}) {
+        EXPECT_EQ(prefs["wood"], 0);
+        EXPECT_EQ(prefs["city"], 1);
+        EXPECT_EQ(prefs["day"], 2);
+        EXPECT_EQ(prefs["gold"], -7);
+    }
+    const auto d = nlohmann::json::parse(slurp(dump));
+    int players = 0;
+    for (const auto& o : d["objects"])
+        if (o["components"].contains("Player")) {
+            ++players;
+            EXPECT_NEAR(o["position"][0].get<double>(), 100, 1) << o["position"];
+            EXPECT_NEAR(o["position"][2].get<double>(), -40, 1) << o["position"];
+        }
+    EXPECT_EQ(players, 1);
+}
+
+
 TEST(SimSave, ASaveThatCannotBeWrittenFailsTheRun) {
     auto blocker = scratch("not_a_folder");
     std::ofstream(blocker) << "a file where the save's folder should be";

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -172,6 +173,19 @@ TEST_F(FrontendScreenshot, ASaveThatCannotBeWrittenIsShownWhenItHappens) {
     const std::string said = "holdout play: the progress could not be saved: " + save.string();
     EXPECT_EQ(stderrText.rfind(said, 0), 0u) << stderrText;
     EXPECT_EQ(stderrText.find(said, 1), std::string::npos) << "said once, not every frame:\n" << stderrText;
+}
+
+TEST_F(FrontendScreenshot, ValuesOutOfRangeInTheSaveAreCorrectedAndSaidOnce) {
+    std::ofstream(save) << R"({"wood": -100, "day": 2})";
+    Image im;
+    shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR
+              "/frontend/scene.json --window 640x360 --quit-after 0.3",
+          im);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(stderrText,
+              "holdout play: " + save.string() + ": values out of range, corrected: wood -100 to 0\n");
+    EXPECT_GT(pixelsNear(im, 0, 0, 640, 360, 148, 33, 27, 30), 4000) << "no notice on screen";
+    EXPECT_EQ(nlohmann::json::parse(slurp(save)), nlohmann::json::parse(R"({"wood": 0, "day": 2})"));
 }
 
 TEST(PlayNotice, SaysWhatIsWrongInOneReadableLine) {

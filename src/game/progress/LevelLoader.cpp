@@ -1,6 +1,8 @@
 #include "game/progress/LevelLoader.h"
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "engine/math/Saturating.h"
 #include "engine/prefs/Store.h"
@@ -12,43 +14,53 @@ namespace {
 
 using Key = LevelLoader::Key;
 
+// Where a key's range ends above: nowhere short of the 32-bit range, at 1 (a yes or no), or below
+// the number of the content's cities or guns.
+enum class Upper : uint8_t { None, One, Cities, Guns };
+
 struct KeyEntry {
     Key key;
     const char* name;
     int32_t byDefault;
     int32_t LevelLoader::*field;
+    int32_t min;
+    Upper upper;
 };
 
-// The progress keys: the name each is stored under, the value a fresh game starts with, its field.
+// The progress keys: the name each is stored under, the value a fresh game starts with, its field,
+// and its range. Counts and materials are 0 and up; so are the tutorial stage (raised by 1 or reset
+// to 0; above 6 it reads as 6), the scaffold chains (the highest number built) and the dog-house
+// builds. Owning a gun or a dog is 0 or 1. The carrying capacity is 1 and up: below 1 no box could
+// ever be looted. The city and the gun in hand index the content's lists.
 constexpr KeyEntry kKeys[] = {
-    {Key::city, "city", 0, &LevelLoader::city},
-    {Key::kill, "kill", 0, &LevelLoader::kill},
-    {Key::day, "day", 0, &LevelLoader::day},
-    {Key::tut, "tut", 0, &LevelLoader::tut},
-    {Key::wood, "wood", 15, &LevelLoader::wood},
-    {Key::metal, "metal", 0, &LevelLoader::metal},
-    {Key::glass, "glass", 0, &LevelLoader::glass},
-    {Key::aid, "aid", 0, &LevelLoader::aid},
-    {Key::gasoline, "gasoline", 0, &LevelLoader::gasoline},
-    {Key::shield, "shield", 0, &LevelLoader::shield},
-    {Key::scaffold, "scaffold", 0, &LevelLoader::scaffold},
-    {Key::scaffold1, "scaffold1", 0, &LevelLoader::scaffold1},
-    {Key::doghouse, "doghouse", 0, &LevelLoader::doghouse},
-    {Key::pistolAmmo, "pistolAmmo", 10, &LevelLoader::pistolAmmo},
-    {Key::assaultAmmo, "assaultAmmo", 32, &LevelLoader::assaultAmmo},
-    {Key::shotgunAmmo, "shotgunAmmo", 0, &LevelLoader::shotgunAmmo},
-    {Key::curGun, "curGun", 0, &LevelLoader::curGun},
-    {Key::gun1, "gun1", 0, &LevelLoader::gun1},
-    {Key::gun2, "gun2", 0, &LevelLoader::gun2},
-    {Key::flamethrower, "flamethrower", 0, &LevelLoader::flamethrower},
-    {Key::closegun, "closegun", 0, &LevelLoader::closegun},
-    {Key::capacity, "capacity", 1, &LevelLoader::capacity},
-    {Key::dog1, "dog1", 0, &LevelLoader::dog1},
-    {Key::dog2, "dog2", 0, &LevelLoader::dog2},
-    {Key::dog3, "dog3", 0, &LevelLoader::dog3},
-    {Key::dog4, "dog4", 0, &LevelLoader::dog4},
-    {Key::dog5, "dog5", 0, &LevelLoader::dog5},
-    {Key::dog6, "dog6", 0, &LevelLoader::dog6},
+    {Key::city, "city", 0, &LevelLoader::city, 0, Upper::Cities},
+    {Key::kill, "kill", 0, &LevelLoader::kill, 0, Upper::None},
+    {Key::day, "day", 0, &LevelLoader::day, 0, Upper::None},
+    {Key::tut, "tut", 0, &LevelLoader::tut, 0, Upper::None},
+    {Key::wood, "wood", 15, &LevelLoader::wood, 0, Upper::None},
+    {Key::metal, "metal", 0, &LevelLoader::metal, 0, Upper::None},
+    {Key::glass, "glass", 0, &LevelLoader::glass, 0, Upper::None},
+    {Key::aid, "aid", 0, &LevelLoader::aid, 0, Upper::None},
+    {Key::gasoline, "gasoline", 0, &LevelLoader::gasoline, 0, Upper::None},
+    {Key::shield, "shield", 0, &LevelLoader::shield, 0, Upper::None},
+    {Key::scaffold, "scaffold", 0, &LevelLoader::scaffold, 0, Upper::None},
+    {Key::scaffold1, "scaffold1", 0, &LevelLoader::scaffold1, 0, Upper::None},
+    {Key::doghouse, "doghouse", 0, &LevelLoader::doghouse, 0, Upper::None},
+    {Key::pistolAmmo, "pistolAmmo", 10, &LevelLoader::pistolAmmo, 0, Upper::None},
+    {Key::assaultAmmo, "assaultAmmo", 32, &LevelLoader::assaultAmmo, 0, Upper::None},
+    {Key::shotgunAmmo, "shotgunAmmo", 0, &LevelLoader::shotgunAmmo, 0, Upper::None},
+    {Key::curGun, "curGun", 0, &LevelLoader::curGun, 0, Upper::Guns},
+    {Key::gun1, "gun1", 0, &LevelLoader::gun1, 0, Upper::One},
+    {Key::gun2, "gun2", 0, &LevelLoader::gun2, 0, Upper::One},
+    {Key::flamethrower, "flamethrower", 0, &LevelLoader::flamethrower, 0, Upper::One},
+    {Key::closegun, "closegun", 0, &LevelLoader::closegun, 0, Upper::Guns},
+    {Key::capacity, "capacity", 1, &LevelLoader::capacity, 1, Upper::None},
+    {Key::dog1, "dog1", 0, &LevelLoader::dog1, 0, Upper::One},
+    {Key::dog2, "dog2", 0, &LevelLoader::dog2, 0, Upper::One},
+    {Key::dog3, "dog3", 0, &LevelLoader::dog3, 0, Upper::One},
+    {Key::dog4, "dog4", 0, &LevelLoader::dog4, 0, Upper::One},
+    {Key::dog5, "dog5", 0, &LevelLoader::dog5, 0, Upper::One},
+    {Key::dog6, "dog6", 0, &LevelLoader::dog6, 0, Upper::One},
 };
 
 constexpr bool inKeyOrder() {
@@ -59,6 +71,22 @@ constexpr bool inKeyOrder() {
 static_assert(inKeyOrder(), "one row per key, in the order of LevelLoader::Key");
 
 const KeyEntry& entry(Key k) { return kKeys[static_cast<size_t>(k)]; }
+
+int32_t highest(Upper upper, const LevelLoader::ContentLimits& limits) {
+    constexpr int32_t kNoEnd = std::numeric_limits<int32_t>::max();
+    auto below = [](int32_t count) { return count > 0 ? count - 1 : kNoEnd; };
+    switch (upper) {
+        case Upper::One:
+            return 1;
+        case Upper::Cities:
+            return below(limits.cities);
+        case Upper::Guns:
+            return below(limits.guns);
+        case Upper::None:
+            break;
+    }
+    return kNoEnd;
+}
 
 }  // namespace
 
@@ -92,6 +120,19 @@ void LevelLoader::raise(Key k, int64_t delta) {
     load(k);
     field(k) = saturatingAdd(field(k), delta);
     save(k);
+}
+
+std::vector<LevelLoader::Correction> LevelLoader::correct(Store& store, const ContentLimits& limits) {
+    std::vector<Correction> corrected;
+    for (const KeyEntry& e : kKeys) {
+        if (!store.has(e.name)) continue;
+        const int32_t was = store.get(e.name);
+        const int32_t now = std::clamp(was, e.min, highest(e.upper, limits));
+        if (now == was) continue;
+        store.set(e.name, now);
+        corrected.push_back({e.key, was, now});
+    }
+    return corrected;
 }
 
 void LevelLoader::LoadTut() { load(Key::tut); }

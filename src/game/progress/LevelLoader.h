@@ -7,13 +7,15 @@
 // Load: if the store has the key, the field takes the stored value; otherwise it is left as it is.
 // Save: writes the field to the store, unconditionally.
 //
-// The keys are one table (LevelLoader.cpp): each key's name in the store, its default and its field.
-// The named operations (LoadWood, Savekill, loaddoghouse, ...) are the game's names for the load and
-// the save of one key; load(Key), save(Key) and raise(Key, delta) serve code that picks a key by data.
+// The keys are one table (LevelLoader.cpp): each key's name in the store, its default, its field and
+// the range the game keeps it in. The named operations (LoadWood, Savekill, loaddoghouse, ...) are the game's
+// names for the load and the save of one key; load(Key), save(Key) and raise(Key, delta) serve code that
+// picks a key by data.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace holdout {
 
@@ -51,7 +53,7 @@ public:
         dog3,
         dog4,
         dog5,
-        dog6,
+        dog6
     };
     static constexpr size_t kKeyCount = 28;
     // The key's name in the store (the field's name).
@@ -161,6 +163,23 @@ public:
     void SaveassaultAmmo();
     void LoadshotgunAmmo();
     void SaveshotgunAmmo();
+
+    // ---- ranges
+    // The game itself writes every key only inside its range; a save from elsewhere may hold anything.
+    // Some ranges end where the content says: the number of cities (the player's start points) and
+    // the length of the gun holder's gun list. 0 where the scene has no such list: no upper end then.
+    struct ContentLimits {
+        int32_t cities = 0;
+        int32_t guns = 0;
+    };
+    struct Correction {
+        Key key;
+        int32_t was;
+        int32_t now;
+    };
+    // Moves every stored key that lies outside its range to the nearer end of it and leaves all other
+    // keys as they are; returns what it changed, in key order. Run before anything reads the keys.
+    static std::vector<Correction> correct(Store& store, const ContentLimits& limits);
 
 private:
     Store& store() const;

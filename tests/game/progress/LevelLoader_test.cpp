@@ -151,5 +151,83 @@ TEST(LevelLoader, ShopDogsOneToSixHaveTheirKeys) {
     for (int32_t none : {0, -1, 7}) EXPECT_FALSE(LevelLoader::dogKey(none)) << none;
 }
 
+// A save from elsewhere is put into the ranges the game keeps its keys in; a value inside is left as
+// it is, and so is a key the record does not know.
+TEST(LevelLoader, AStoredValueOutOfItsRangeIsMovedToTheNearerEnd) {
+    using Key = LevelLoader::Key;
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const LevelLoader::ContentLimits city{.cities = 2, .guns = 4};
+    const LevelLoader::ContentLimits noLists{};
+    struct Case {
+        Key key;
+        int32_t stored;
+        int32_t expected;
+        LevelLoader::ContentLimits limits;
+    };
+    const Case cases[] = {
+        // counts and materials: 0 and up
+        {Key::wood, -100, 0, city},
+        {Key::metal, kMin, 0, city},
+        {Key::kill, -1, 0, city},
+        {Key::kill, kMax, kMax, city},
+        {Key::day, 0, 0, city},
+        {Key::pistolAmmo, -5, 0, city},
+        {Key::gasoline, 3, 3, city},
+        // the city and the gun in hand index the content's lists
+        {Key::city, 5, 1, city},
+        {Key::city, 1, 1, city},
+        {Key::city, -1, 0, city},
+        {Key::curGun, 4, 3, city},
+        {Key::curGun, 3, 3, city},
+        {Key::closegun, -2, 0, city},
+        {Key::closegun, kMax, 3, city},
+        // without such a list in the scene nothing ends them above
+        {Key::city, 5, 5, noLists},
+        {Key::curGun, 9, 9, noLists},
+        {Key::city, -3, 0, noLists},
+        // a stage past 6 is a finished tutorial with dog houses built after it
+        {Key::tut, 7, 7, city},
+        {Key::tut, -1, 0, city},
+        {Key::scaffold, -3, 0, city},
+        {Key::scaffold1, 12, 12, city},
+        {Key::doghouse, -1, 0, city},
+        // owned or not
+        {Key::gun1, 2, 1, city},
+        {Key::flamethrower, 1, 1, city},
+        {Key::dog6, -1, 0, city},
+        {Key::dog3, kMax, 1, city},
+        // a capacity below 1 would refuse every box
+        {Key::capacity, 0, 1, city},
+        {Key::capacity, 5, 5, city},
+    };
+    for (const auto& c : cases) {
+        const char* name = LevelLoader::name(c.key);
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(c.stored));
+        MemoryStore store;
+        store.set(name, c.stored);
+        store.set("gold", -7);
+        const auto corrected = LevelLoader::correct(store, c.limits);
+        EXPECT_EQ(store.get(name), c.expected);
+        EXPECT_EQ(store.get("gold"), -7);
+        if (c.expected == c.stored) {
+            EXPECT_TRUE(corrected.empty());
+        } else {
+            ASSERT_EQ(corrected.size(), 1u);
+            EXPECT_EQ(corrected[0].key, c.key);
+            EXPECT_EQ(corrected[0].was, c.stored);
+            EXPECT_EQ(corrected[0].now, c.expected);
+        }
+    }
+}
+
+// A fresh game saved as it starts reads back unchanged, in the smallest content there can be.
+TEST(LevelLoader, EveryDefaultLiesInItsRange) {
+    MemoryStore store;
+    LevelLoader r(store);
+    for (size_t i = 0; i < LevelLoader::kKeyCount; ++i) r.save(static_cast<LevelLoader::Key>(i));
+    EXPECT_TRUE(LevelLoader::correct(store, {.cities = 1, .guns = 1}).empty());
+}
+
 }  // namespace
 }  // namespace holdout
