@@ -1,6 +1,8 @@
 #pragma once
 // Engine internal: what NavWorld holds, shared with NavMeshAgent's source. Detour types stay here,
-// out of the public headers.
+// out of the public headers. The sources go by concept:
+//   NavWorld.cpp    the mesh built and watched, agents joining, placed and steered, the frame in order
+//   Separation.cpp  the crowd's push-apart pass after the crowd's update
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -49,7 +51,8 @@ struct NavWorld::Impl {
     // Re-places an agent whose object the game has moved since the agent last wrote it.
     void follow(NavMeshAgent& a);
     const dtCrowdAgent* crowdAgent(const NavMeshAgent& a) const;
-    // After the crowd's update: agents that overlap are pushed apart (kept between frames).
+    // After the crowd's update: agents that overlap are pushed apart (Separation.cpp; its buffers are
+    // kept between frames).
     void separate();
     struct Item {
         uint64_t key;  // grid cell
