@@ -393,20 +393,46 @@ Renderer::~Renderer() {
         if (p->id) gl.DeleteProgram(p->id);
 }
 
-void Renderer::draw(const DrawList& list, int width, int height) {
-    Gl& gl = *gl_;
-    drawCalls_ = 0;
-    gl.Viewport(0, 0, width, height);
-    const CameraView& cam = list.camera;
+namespace {
+// The background dimmed by the light: the clear colour, and what the far shapes fade into.
+Color fogColor(const DrawList& list) {
+    const Color& bg = list.camera.background;
     const Color& lc = list.lightColor;
-    const Color fog{cam.background.r * std::min(lc.r, 1.0f), cam.background.g * std::min(lc.g, 1.0f),
-                    cam.background.b * std::min(lc.b, 1.0f), 1};
+    return {bg.r * std::min(lc.r, 1.0f), bg.g * std::min(lc.g, 1.0f), bg.b * std::min(lc.b, 1.0f), 1};
+}
+}  // namespace
+
+// The passes in drawing order. Each one leaves the state the next one starts from: depth tested
+// from the shapes to the effects, blending and a read-only depth buffer from the soft shadows on.
+void Renderer::draw(const DrawList& list, int width, int height) {
+    drawCalls_ = 0;
+    clearPass(list, width, height);
+    shapesPass(list);
+    softShadowsPass(list);
+    castShadowsPass(list);
+    transparentPass(list);
+    effectsPass(list);
+    glowPass(list);
+    interfacePass(list, width, height);
+    gl_->BindVertexArray(0);
+    gl_->DepthMask(GL_TRUE);
+}
+
+void Renderer::clearPass(const DrawList& list, int width, int height) {
+    Gl& gl = *gl_;
+    gl.Viewport(0, 0, width, height);
+    const Color fog = fogColor(list);
     gl.ClearColor(fog.r, fog.g, fog.b, 1);
     gl.DepthMask(GL_TRUE);
     gl.ClearStencil(0);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 
-    // ---- the shapes
+// The opaque shapes, lit, with fog; the lit program keeps these settings for the see-through ones.
+void Renderer::shapesPass(const DrawList& list) {
+    Gl& gl = *gl_;
+    const CameraView& cam = list.camera;
+    const Color& lc = list.lightColor;
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.Enable(GL_CULL_FACE);
@@ -420,103 +446,129 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     gl.Uniform3f(lit_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
     const Vec3 fwd = cam.rotation.forward();
     gl.Uniform3f(lit_.eyeForward, fwd.x, fwd.y, fwd.z);
+    const Color fog = fogColor(list);
     gl.Uniform3f(lit_.fogColor, fog.r, fog.g, fog.b);
     const float fogEnd = std::min(cam.farClip, 160.0f);
     gl.Uniform2f(lit_.fogRange, fogEnd * 0.45f, fogEnd);
-    auto drawShapes = [&](const std::vector<MeshInstance>(&sets)[static_cast<int>(Shape::Count)],
-                          const Program& prog) {
-        for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
-            const auto& inst = sets[s];
-            if (inst.empty()) continue;
-            const ShapeMesh& m = shapes_[s];
-            gl.Uniform1f(prog.capsule, static_cast<Shape>(s) == Shape::Capsule ? 1.0f : 0.0f);
-            gl.BindVertexArray(m.vao);
-            gl.BindBuffer(GL_ARRAY_BUFFER, m.instances);
-            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)),
-                          inst.data(), GL_STREAM_DRAW);
-            gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr,
-                                     static_cast<GLsizei>(inst.size()));
-            ++drawCalls_;
-        }
-    };
     drawShapes(list.opaque, lit_);
     gl.FrontFace(GL_CCW);
     drawShapes(list.mirrored, lit_);
     gl.FrontFace(GL_CW);
+}
 
-    // ---- soft shadows, see-through shapes, effects: blended over the shapes, not hiding each other
+// From here on everything is blended over the shapes and does not hide the rest: soft shadows,
+// see-through shapes, effects.
+void Renderer::softShadowsPass(const DrawList& list) {
+    Gl& gl = *gl_;
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.DepthMask(GL_FALSE);
     gl.Disable(GL_CULL_FACE);
-    auto drawWorld = [&](const std::vector<WorldVertex>& v, float lift) {
-        if (v.empty()) return;
-        gl.UseProgram(unlit_.id);
-        gl.UniformMatrix4fv(unlit_.viewProj, 1, GL_FALSE, list.viewProjection.m);
-        gl.Uniform3f(unlit_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
-        gl.Uniform1f(unlit_.lift, lift);
-        gl.BindVertexArray(worldVao_);
-        gl.BindBuffer(GL_ARRAY_BUFFER, worldBuffer_);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(WorldVertex)), v.data(),
-                      GL_STREAM_DRAW);
-        gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
-        ++drawCalls_;
-    };
-    drawWorld(list.shadows, 0.35f);
-    // Shadows of what stands still: each pixel darkened once, however many shapes fall on it.
+    drawWorld(list, list.shadows, 0.35f);
+}
+
+// Shadows of what stands still: each pixel darkened once, however many shapes fall on it.
+void Renderer::castShadowsPass(const DrawList& list) {
+    Gl& gl = *gl_;
+    const Color& lc = list.lightColor;
     const float sun = std::clamp(0.3f * lc.r + 0.59f * lc.g + 0.11f * lc.b, 0.0f, 1.0f);
-    if (list.lightDirection.y < -0.05f && sun > 0.05f) {
-        gl.UseProgram(shadow_.id);
-        gl.UniformMatrix4fv(shadow_.viewProj, 1, GL_FALSE, list.viewProjection.m);
-        gl.Uniform3f(shadow_.lightDir, list.lightDirection.x, list.lightDirection.y, list.lightDirection.z);
-        gl.Uniform3f(shadow_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
-        gl.Uniform1f(shadow_.flatten, 1);
-        gl.Uniform1f(shadow_.alpha, 0.3f * sun);
-        gl.Enable(GL_STENCIL_TEST);
-        gl.StencilFunc(GL_EQUAL, 0, 0xFF);
-        gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        drawShapes(list.casters, shadow_);
-        gl.Disable(GL_STENCIL_TEST);
-    }
+    if (!(list.lightDirection.y < -0.05f && sun > 0.05f)) return;
+    const CameraView& cam = list.camera;
+    gl.UseProgram(shadow_.id);
+    gl.UniformMatrix4fv(shadow_.viewProj, 1, GL_FALSE, list.viewProjection.m);
+    gl.Uniform3f(shadow_.lightDir, list.lightDirection.x, list.lightDirection.y, list.lightDirection.z);
+    gl.Uniform3f(shadow_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
+    gl.Uniform1f(shadow_.flatten, 1);
+    gl.Uniform1f(shadow_.alpha, 0.3f * sun);
+    gl.Enable(GL_STENCIL_TEST);
+    gl.StencilFunc(GL_EQUAL, 0, 0xFF);
+    gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    drawShapes(list.casters, shadow_);
+    gl.Disable(GL_STENCIL_TEST);
+}
+
+void Renderer::transparentPass(const DrawList& list) {
+    Gl& gl = *gl_;
     gl.Enable(GL_CULL_FACE);
     gl.UseProgram(lit_.id);
     drawShapes(list.transparent, lit_);
     gl.Disable(GL_CULL_FACE);
-    drawWorld(list.effects, 0.25f);  // a path along the ground shows over kerbs too
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    drawWorld(list.glow, 0.25f);
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
 
-    // ---- the user interface
+void Renderer::effectsPass(const DrawList& list) {
+    drawWorld(list, list.effects, 0.25f);  // a path along the ground shows over kerbs too
+}
+
+// Bright particles (fire, flashes) add to the light beneath them.
+void Renderer::glowPass(const DrawList& list) {
+    Gl& gl = *gl_;
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    drawWorld(list, list.glow, 0.25f);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// The user interface over everything, in pixels.
+void Renderer::interfacePass(const DrawList& list, int width, int height) {
+    Gl& gl = *gl_;
     gl.Disable(GL_DEPTH_TEST);
-    if (!list.hud.empty()) {
-        const Mat4 px = Mat4::pixels(static_cast<float>(width), static_cast<float>(height));
-        for (Program* p : {&shapes2d_, &text_}) {
-            gl.UseProgram(p->id);
-            gl.UniformMatrix4fv(p->viewProj, 1, GL_FALSE, px.m);
-        }
-        gl.ActiveTexture(GL_TEXTURE0);
-        gl.BindTexture(GL_TEXTURE_2D, fontTexture_);
-        gl.UseProgram(text_.id);
-        gl.Uniform1i(text_.font, 0);
-        gl.BindVertexArray(hudVao_);
-        gl.BindBuffer(GL_ARRAY_BUFFER, hudBuffer_);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.hud.size() * sizeof(HudVertex)),
-                      list.hud.data(), GL_STREAM_DRAW);
-        // In drawing order, one draw per run of shapes or of text.
-        const auto textKind = static_cast<float>(HudKind::Text);
-        for (size_t start = 0; start < list.hud.size();) {
-            const bool text = list.hud[start].kind == textKind;
-            size_t end = start;
-            while (end < list.hud.size() && (list.hud[end].kind == textKind) == text) end += 6;
-            gl.UseProgram(text ? text_.id : shapes2d_.id);
-            gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
-            ++drawCalls_;
-            start = end;
-        }
+    if (list.hud.empty()) return;
+    const Mat4 px = Mat4::pixels(static_cast<float>(width), static_cast<float>(height));
+    for (Program* p : {&shapes2d_, &text_}) {
+        gl.UseProgram(p->id);
+        gl.UniformMatrix4fv(p->viewProj, 1, GL_FALSE, px.m);
     }
-    gl.BindVertexArray(0);
-    gl.DepthMask(GL_TRUE);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, fontTexture_);
+    gl.UseProgram(text_.id);
+    gl.Uniform1i(text_.font, 0);
+    gl.BindVertexArray(hudVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, hudBuffer_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.hud.size() * sizeof(HudVertex)),
+                  list.hud.data(), GL_STREAM_DRAW);
+    // In drawing order, one draw per run of shapes or of text.
+    const auto textKind = static_cast<float>(HudKind::Text);
+    for (size_t start = 0; start < list.hud.size();) {
+        const bool text = list.hud[start].kind == textKind;
+        size_t end = start;
+        while (end < list.hud.size() && (list.hud[end].kind == textKind) == text) end += 6;
+        gl.UseProgram(text ? text_.id : shapes2d_.id);
+        gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
+        ++drawCalls_;
+        start = end;
+    }
+}
+
+void Renderer::drawShapes(const ShapeSets& sets, const Program& program) {
+    Gl& gl = *gl_;
+    for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
+        const auto& inst = sets[s];
+        if (inst.empty()) continue;
+        const ShapeMesh& m = shapes_[s];
+        gl.Uniform1f(program.capsule, static_cast<Shape>(s) == Shape::Capsule ? 1.0f : 0.0f);
+        gl.BindVertexArray(m.vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, m.instances);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)),
+                      inst.data(), GL_STREAM_DRAW);
+        gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr,
+                                 static_cast<GLsizei>(inst.size()));
+        ++drawCalls_;
+    }
+}
+
+void Renderer::drawWorld(const DrawList& list, const std::vector<WorldVertex>& vertices, float lift) {
+    if (vertices.empty()) return;
+    Gl& gl = *gl_;
+    const CameraView& cam = list.camera;
+    gl.UseProgram(unlit_.id);
+    gl.UniformMatrix4fv(unlit_.viewProj, 1, GL_FALSE, list.viewProjection.m);
+    gl.Uniform3f(unlit_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
+    gl.Uniform1f(unlit_.lift, lift);
+    gl.BindVertexArray(worldVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, worldBuffer_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(WorldVertex)),
+                  vertices.data(), GL_STREAM_DRAW);
+    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++drawCalls_;
 }
 
 }  // namespace holdout::frontend

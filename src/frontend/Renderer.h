@@ -30,6 +30,21 @@ private:
     bool buildProgram(Program& p, const char* vs, const char* fs, const char* const* attributes,
                       std::string* error);
 
+    // The passes of draw(), in their order.
+    void clearPass(const DrawList& list, int width, int height);
+    void shapesPass(const DrawList& list);
+    void softShadowsPass(const DrawList& list);
+    void castShadowsPass(const DrawList& list);
+    void transparentPass(const DrawList& list);
+    void effectsPass(const DrawList& list);
+    void glowPass(const DrawList& list);
+    void interfacePass(const DrawList& list, int width, int height);
+    // One instanced draw per shape that has instances; one draw of unlit triangles, lifted towards
+    // the eye by `lift` metres.
+    using ShapeSets = std::vector<MeshInstance>[static_cast<int>(Shape::Count)];
+    void drawShapes(const ShapeSets& sets, const Program& program);
+    void drawWorld(const DrawList& list, const std::vector<WorldVertex>& vertices, float lift);
+
     Gl* gl_ = nullptr;
     Program lit_, shadow_, unlit_, shapes2d_, text_;
     struct ShapeMesh {
