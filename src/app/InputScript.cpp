@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +21,9 @@ constexpr double kTimeSlack = 1e-6;
 // Far off any screen, yet small enough that the game's sums and squares of pointer offsets stay finite
 // in floats.
 constexpr double kMaxPixel = 1e6;
+// As `--screen` allows.
+constexpr int kMaxScreen = 16384;
+constexpr const char* kKinds = "down, move, up, tap, click, touchdown, touchmove, touchup or screen";
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
@@ -31,6 +35,11 @@ std::vector<std::string_view> words(std::string_view line) {
         if (i > start) out.push_back(line.substr(start, i - start));
     }
     return out;
+}
+
+bool toInt(std::string_view s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
 }
 
 bool toDouble(std::string_view s, double& out) {
@@ -77,16 +86,23 @@ bool InputScript::parse(std::string_view text, const std::string& name, InputScr
             return fail("expected a time in seconds, got \"" + shortened(w[0]) + "\"");
         if (e.time < last) return fail("time " + shortened(w[0]) + " is before the line above");
         last = e.time;
-        if (w.size() < 2) return fail("expected an event: down, move, up, tap or click");
+        if (w.size() < 2) return fail(std::string("expected an event: ") + kKinds);
         std::string_view kind = w[1];
-        auto point = [&](const char* usage) {
+        // The pixel at words `at` and `at + 1`, the last words of the line.
+        auto point = [&](const char* usage, size_t at = 2) {
             double x = 0, y = 0;
-            if (w.size() != 4 || !toDouble(w[2], x) || !toDouble(w[3], y))
+            if (w.size() != at + 2 || !toDouble(w[at], x) || !toDouble(w[at + 1], y))
                 return fail(std::string("expected \"") + usage + "\"");
             if (!(std::fabs(x) <= kMaxPixel && std::fabs(y) <= kMaxPixel))
-                return fail("pixel coordinates must lie within -1000000 to 1000000, got " + shortened(w[2]) +
-                            " " + shortened(w[3]));
+                return fail("pixel coordinates must lie within -1000000 to 1000000, got " + shortened(w[at]) +
+                            " " + shortened(w[at + 1]));
             e.position = Vec2(static_cast<float>(x), static_cast<float>(y));
+            return true;
+        };
+        auto finger = [&](const char* usage, size_t words) {
+            if (w.size() != words) return fail(std::string("expected \"") + usage + "\"");
+            if (!toInt(w[2], e.fingerId) || e.fingerId < 0)
+                return fail("expected a finger id (a whole number from 0), got \"" + shortened(w[2]) + "\"");
             return true;
         };
         if (kind == "down") {
@@ -107,12 +123,62 @@ bool InputScript::parse(std::string_view text, const std::string& name, InputScr
             e.path = std::string(w[2]);
             if (auto p = ObjectPath::parse(e.path); !p || p->relative())
                 return fail("\"" + shortened(e.path) + "\" is not a path from the scene's roots");
+        } else if (kind == "touchdown" || kind == "touchmove") {
+            const bool down = kind == "touchdown";
+            e.kind = down ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchMove;
+            const char* usage = down ? "TIME touchdown FINGER X Y" : "TIME touchmove FINGER X Y";
+            if (!finger(usage, 5) || !point(usage, 3)) return false;
+        } else if (kind == "touchup") {
+            e.kind = InputEvent::Kind::TouchUp;
+            if (!finger("TIME touchup FINGER", 3)) return false;
+        } else if (kind == "screen") {
+            e.kind = InputEvent::Kind::Screen;
+            int width = 0, height = 0;
+            if (w.size() != 4 || !toInt(w[2], width) || !toInt(w[3], height))
+                return fail("expected \"TIME screen WIDTH HEIGHT\"");
+            if (width < 1 || height < 1 || width > kMaxScreen || height > kMaxScreen)
+                return fail("a screen is 1 to 16384 pixels each way, got " + shortened(w[2]) + " " +
+                            shortened(w[3]));
+            e.position = Vec2(static_cast<float>(width), static_cast<float>(height));
         } else {
-            return fail("unknown event \"" + shortened(kind) + "\" (down, move, up, tap or click)");
+            return fail("unknown event \"" + shortened(kind) + "\" (" + kKinds + ")");
         }
         out.events.push_back(std::move(e));
     }
     return true;
+}
+
+std::string scriptLine(const InputEvent& e) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f ", e.time);
+    std::string line = buf;
+    // Nine digits read back as the same float.
+    auto pixel = [&](Vec2 p) {
+        std::snprintf(buf, sizeof buf, " %.9g %.9g", static_cast<double>(p.x), static_cast<double>(p.y));
+        return std::string(buf);
+    };
+    const std::string finger = std::to_string(e.fingerId);
+    switch (e.kind) {
+        case InputEvent::Kind::Down:
+            return line + "down" + pixel(e.position);
+        case InputEvent::Kind::Move:
+            return line + "move" + pixel(e.position);
+        case InputEvent::Kind::Up:
+            return line + "up";
+        case InputEvent::Kind::Tap:
+            return line + "tap" + pixel(e.position);
+        case InputEvent::Kind::Click:
+            return line + "click " + e.path;
+        case InputEvent::Kind::TouchDown:
+            return line + "touchdown " + finger + pixel(e.position);
+        case InputEvent::Kind::TouchMove:
+            return line + "touchmove " + finger + pixel(e.position);
+        case InputEvent::Kind::TouchUp:
+            return line + "touchup " + finger;
+        case InputEvent::Kind::Screen:
+            return line + "screen" + pixel(e.position);
+    }
+    return line;
 }
 
 bool InputScript::load(const std::filesystem::path& file, InputScript& out, std::string* error) {
@@ -163,6 +229,18 @@ void InputPlayer::feed(double frameStart, Runtime& runtime) {
                 if (Scene* scene = runtime.scene())
                     if (GameObject* o = scene->find(e.path))
                         if (auto* b = o->getComponent<Button>()) b->press();
+                break;
+            case InputEvent::Kind::TouchDown:
+                input.touchDown(e.fingerId, e.position);
+                break;
+            case InputEvent::Kind::TouchMove:
+                input.touchMove(e.fingerId, e.position);
+                break;
+            case InputEvent::Kind::TouchUp:
+                input.touchUp(e.fingerId);
+                break;
+            case InputEvent::Kind::Screen:
+                if (screen_ == Screen::FromScript) runtime.setScreenSize(e.position);
                 break;
         }
     }

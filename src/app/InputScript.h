@@ -8,6 +8,13 @@
 //   2.00 tap 900 500          down now, up one frame later
 //   3.00 click Canvas/ItemBtn press the UI button at that object path, as a tap on it would
 //
+// and the touches besides the primary pointer and a change of the screen's size:
+//
+//   0.50 touchdown 0 640 200  finger 0 touches the screen at pixel (640, 200)
+//   0.60 touchmove 0 700 260  and moves
+//   1.50 touchup 0            and lifts
+//   4.00 screen 1920 1080     the screen is 1920 x 1080 pixels from this frame on
+//
 // An event happens in the first frame whose start time is at or after its time. Times must not go
 // backwards. Faults are reported as "FILE:LINE: ...".
 
@@ -24,10 +31,11 @@ class Runtime;
 class Scene;
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up, Tap, Click };
+    enum class Kind { Down, Move, Up, Tap, Click, TouchDown, TouchMove, TouchUp, Screen };
     double time = 0;
     Kind kind = Kind::Down;
-    Vec2 position;
+    Vec2 position;     // for Screen: the size in pixels
+    int fingerId = 0;  // for the touches
     std::string path;  // for Click
     int line = 0;
 };
@@ -42,14 +50,22 @@ struct InputScript {
     bool checkAgainst(const Scene& scene, std::string* error) const;
 };
 
+// The line that parse() reads back as `e`: pixels exactly, the time to the microsecond (well within
+// the slack by which a time at a frame's start belongs to that frame).
+std::string scriptLine(const InputEvent& e);
+
 // Plays a script into a runtime: call feed() before each frame with that frame's start time.
 class InputPlayer {
 public:
-    explicit InputPlayer(const InputScript& script) : script_(&script) {}
+    // Where the screen's size comes from: the script's `screen` events, or (in a window) the window.
+    enum class Screen { FromScript, FromWindow };
+    explicit InputPlayer(const InputScript& script, Screen screen = Screen::FromScript)
+        : script_(&script), screen_(screen) {}
     void feed(double frameStart, Runtime& runtime);
 
 private:
     const InputScript* script_;
+    Screen screen_;
     size_t next_ = 0;
     bool tapUpDue_ = false;
 };

@@ -2,6 +2,12 @@
 // lands in the first frame whose start time is at or after its time).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "app/InputScript.h"
 #include "engine/ui/Button.h"
@@ -37,8 +43,12 @@ TEST(InputScriptParse, FaultsNameTheLine) {
     } cases[] = {
         {"abc down 1 2", "walk.txt:1: expected a time in seconds, got \"abc\""},
         {"-1 up", "walk.txt:1: expected a time in seconds, got \"-1\""},
-        {"# fine\n\n0.5", "walk.txt:3: expected an event: down, move, up, tap or click"},
-        {"0.5 jump", "walk.txt:1: unknown event \"jump\" (down, move, up, tap or click)"},
+        {"# fine\n\n0.5",
+         "walk.txt:3: expected an event: down, move, up, tap, click, touchdown, touchmove, touchup or "
+         "screen"},
+        {"0.5 jump",
+         "walk.txt:1: unknown event \"jump\" (down, move, up, tap, click, touchdown, touchmove, touchup or "
+         "screen)"},
         {"0.5 down 1", "walk.txt:1: expected \"TIME down X Y\""},
         {"0.5 move 1 y", "walk.txt:1: expected \"TIME move X Y\""},
         {"0.5 tap 1 2 3", "walk.txt:1: expected \"TIME tap X Y\""},
@@ -51,6 +61,16 @@ TEST(InputScriptParse, FaultsNameTheLine) {
         {"0.5 down 1e39 200",
          "walk.txt:1: pixel coordinates must lie within -1000000 to 1000000, got 1e39 200"},
         {"0.5 move 0 -2e6", "walk.txt:1: pixel coordinates must lie within -1000000 to 1000000, got 0 -2e6"},
+        {"0.5 touchdown 0 1", "walk.txt:1: expected \"TIME touchdown FINGER X Y\""},
+        {"0.5 touchmove -1 1 2", "walk.txt:1: expected a finger id (a whole number from 0), got \"-1\""},
+        {"0.5 touchmove 0.5 1 2", "walk.txt:1: expected a finger id (a whole number from 0), got \"0.5\""},
+        {"0.5 touchdown 1 2 1e7",
+         "walk.txt:1: pixel coordinates must lie within -1000000 to 1000000, got 2 1e7"},
+        {"0.5 touchup", "walk.txt:1: expected \"TIME touchup FINGER\""},
+        {"0.5 screen 1280", "walk.txt:1: expected \"TIME screen WIDTH HEIGHT\""},
+        {"0.5 screen 1280.5 720", "walk.txt:1: expected \"TIME screen WIDTH HEIGHT\""},
+        {"0.5 screen 0 720", "walk.txt:1: a screen is 1 to 16384 pixels each way, got 0 720"},
+        {"0.5 screen 1280 16385", "walk.txt:1: a screen is 1 to 16384 pixels each way, got 1280 16385"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -129,6 +149,45 @@ TEST(InputScriptPlay, ClickPressesTheButtonAtItsPathWhileItIsActive) {
     auto bad = parsed("0.1 click Target\n");
     EXPECT_FALSE(bad.checkAgainst(f.scene(), &error));
     EXPECT_EQ(error, "walk.txt:1: \"Target\" carries no Button");
+}
+
+TEST(InputScriptWrite, EachLineReadsBackAsItsEvent) {
+    using K = InputEvent::Kind;
+    struct Case {
+        K kind;
+        Vec2 position;
+        int finger;
+        const char* path;
+        const char* line;
+    } cases[] = {
+        {K::Down, {640, 200}, 0, "", "12.500000 down 640 200"},
+        // Pixels of a scaled window are not whole; they come back as the same floats.
+        {K::Move, {412.371918f, -0.1f}, 0, "", "12.500000 move 412.371918 -0.100000001"},
+        {K::Up, {}, 0, "", "12.500000 up"},
+        {K::Tap, {999999.9f, 1}, 0, "", "12.500000 tap 999999.875 1"},
+        {K::Click, {}, 0, "Canvas/ItemBtn[1]", "12.500000 click Canvas/ItemBtn[1]"},
+        {K::TouchDown, {1, 2}, 3, "", "12.500000 touchdown 3 1 2"},
+        {K::TouchMove, {1.5f, 2}, 0, "", "12.500000 touchmove 0 1.5 2"},
+        {K::TouchUp, {}, 12, "", "12.500000 touchup 12"},
+        {K::Screen, {1920, 1080}, 0, "", "12.500000 screen 1920 1080"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        InputEvent e;
+        e.time = 12.5000002;
+        e.kind = c.kind;
+        e.position = c.position;
+        e.fingerId = c.finger;
+        e.path = c.path;
+        const std::string line = scriptLine(e);
+        EXPECT_EQ(line, c.line);
+        auto back = parsed(line);
+        ASSERT_EQ(back.events.size(), 1u);
+        EXPECT_EQ(back.events[0].kind, c.kind);
+        EXPECT_EQ(back.events[0].position, c.position);
+        EXPECT_EQ(back.events[0].fingerId, c.finger);
+        EXPECT_EQ(back.events[0].path, c.path);
+    }
 }
 
 }  // namespace
