@@ -134,6 +134,10 @@ int runCli(int argc, char** argv) {
     shot->needs(quit);
     playCmd->add_option("--input", play.input,
                         "input script, played as by sim (frames of 1/60 s of game time)");
+    playCmd->add_option("--record", play.record,
+                        "write what the player does as an input script that sim replays "
+                        "(frames of 1/60 s of game time)");
+    playCmd->add_option("--dump", play.dump, "write the state as JSON when the game ends, as sim does");
 
     SimOptions sim;
     std::vector<std::string> simSets;

@@ -146,6 +146,7 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
     s->saveCorrections_ =
         correctionMessage(options.save, LevelLoader::correct(*s->store_, contentLimits(*first)));
     for (const auto& [key, value] : options.sets) s->store_->set(key, value);
+    s->startValues_ = s->store_->values();
     s->runtime_->setScene(std::move(first)).begin();
     return s;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,6 +55,9 @@ public:
     // The keys of the save that held values out of their ranges and were put into them as it was read
     // ("FILE: values out of range, corrected: wood -100 to 0, city 5 to 1"); empty when none were.
     const std::string& saveCorrections() const { return saveCorrections_; }
+    // The store's values as the first scene began (the save with the --set keys): what a replay starts
+    // from.
+    const std::map<std::string, int32_t, std::less<>>& startValues() const { return startValues_; }
 
 private:
     friend std::unique_ptr<Session> openSession(const SessionOptions&, std::string*);
@@ -65,6 +69,7 @@ private:
     std::filesystem::path contentDir_;
     std::string loadError_;
     std::string saveCorrections_;
+    std::map<std::string, int32_t, std::less<>> startValues_;
 };
 
 // Opens the save, makes the runtime, loads the first scene, puts the save's values into their ranges

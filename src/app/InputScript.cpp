@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/InputRecorder.h"
 #include "engine/content/JsonFile.h"
 #include "engine/scene/ObjectPath.h"
 #include "engine/scene/Runtime.h"
@@ -225,6 +226,7 @@ void InputPlayer::feed(double frameStart, Runtime& runtime) {
                 tapUpDue_ = true;
                 break;
             case InputEvent::Kind::Click:
+                if (recorder_) recorder_->click(e.path);
                 // An inactive or non-interactable button ignores the press, as it would a tap.
                 if (Scene* scene = runtime.scene())
                     if (GameObject* o = scene->find(e.path))

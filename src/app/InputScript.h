@@ -8,7 +8,8 @@
 //   2.00 tap 900 500          down now, up one frame later
 //   3.00 click Canvas/ItemBtn press the UI button at that object path, as a tap on it would
 //
-// and the touches besides the primary pointer and a change of the screen's size:
+// and, as a recording of live play writes them (app/InputRecorder.h), the touches besides the
+// primary pointer and a change of the screen's size:
 //
 //   0.50 touchdown 0 640 200  finger 0 touches the screen at pixel (640, 200)
 //   0.60 touchmove 0 700 260  and moves
@@ -54,6 +55,8 @@ struct InputScript {
 // the slack by which a time at a frame's start belongs to that frame).
 std::string scriptLine(const InputEvent& e);
 
+class InputRecorder;
+
 // Plays a script into a runtime: call feed() before each frame with that frame's start time.
 class InputPlayer {
 public:
@@ -61,11 +64,15 @@ public:
     enum class Screen { FromScript, FromWindow };
     explicit InputPlayer(const InputScript& script, Screen screen = Screen::FromScript)
         : script_(&script), screen_(screen) {}
+    // The clicks played are also told to this recording (the pointer and the touches reach it
+    // through the input itself).
+    void recordInto(InputRecorder* recorder) { recorder_ = recorder; }
     void feed(double frameStart, Runtime& runtime);
 
 private:
     const InputScript* script_;
     Screen screen_;
+    InputRecorder* recorder_ = nullptr;
     size_t next_ = 0;
     bool tapUpDue_ = false;
 };

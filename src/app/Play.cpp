@@ -3,12 +3,15 @@
 #ifdef HOLDOUT_HAVE_FRONTEND
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/Game.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/SaveAside.h"
+#include "engine/content/Dump.h"
 #include "engine/prefs/Store.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/Window.h"
@@ -21,6 +24,12 @@ int runPlay(const PlayOptions& options) {
     // The script is read before the window opens, so a fault in it costs nothing.
     InputScript script;
     if (std::string error; !options.input.empty() && !InputScript::load(options.input, script, &error)) {
+        std::cerr << "holdout play: " << error << "\n";
+        return 2;
+    }
+    std::unique_ptr<InputRecorder> recorder;
+    if (std::string error;
+        !options.record.empty() && !(recorder = InputRecorder::open(options.record, &error))) {
         std::cerr << "holdout play: " << error << "\n";
         return 2;
     }
@@ -74,11 +83,22 @@ int runPlay(const PlayOptions& options) {
         std::cerr << "holdout play: " << session->saveCorrections() << "\n";
         notice = correctedSaveNotice(session->saveCorrections());
     }
-    InputPlayer player(script);
+    // Scripted and recorded frames play a fixed 1/60 s each, as `holdout sim` plays them by default.
+    constexpr float kScriptedFrameTime = 1.0f / 60.0f;
+    if (recorder) {
+        recorder->begin({options.scene, options.seed, so.screen, kScriptedFrameTime, session->startValues()});
+        // The recorder outlives the session, and so the input that tells it.
+        session->runtime().input().watchFeeds([r = recorder.get()](const Input::Feed& f) { r->fed(f); });
+    }
+    InputPlayer player(script, InputPlayer::Screen::FromWindow);
+    player.recordInto(recorder.get());
     frontend::LoopOptions lo;
-    if (!options.input.empty()) {
-        lo.beforeFrame = [&](double gameTime) { player.feed(gameTime, session->runtime()); };
-        lo.fixedFrameTime = 1.0f / 60.0f;
+    if (!options.input.empty() || recorder) {
+        lo.beforeFrame = [&](double gameTime) {
+            player.feed(gameTime, session->runtime());
+            if (recorder) recorder->frameStarts(gameTime, session->runtime().screenSize());
+        };
+        lo.fixedFrameTime = kScriptedFrameTime;
     }
     lo.screenshot = options.screenshot;
     lo.quitAfter = options.quitAfter;
@@ -97,7 +117,8 @@ int runPlay(const PlayOptions& options) {
         return saveError.empty() ? std::string() : saveWriteNotice(saveError);
     };
     // Where vsync is not honoured, a game that spins draws frames nobody sees and heats the machine.
-    if (options.screenshot.empty()) lo.maxFramesPerSecond = 120;
+    // A recorded game is held to its frame time, so that it plays at about the clock's pace.
+    if (options.screenshot.empty()) lo.maxFramesPerSecond = recorder ? 60 : 120;
 #ifdef __EMSCRIPTEN__
     // The page owns the frames: the loop keeps the window and the session and never comes back.
     Runtime& runtime = session->runtime();
@@ -106,11 +127,24 @@ int runPlay(const PlayOptions& options) {
     std::cerr << "holdout play: " << error << "\n";
     return 1;
 #endif
-    if (frontend::runLoop(*window, session->runtime(), lo, &error) != 0) {
+    frontend::LoopPlayed played;
+    if (frontend::runLoop(*window, session->runtime(), lo, &error, &played) != 0) {
+        std::cerr << "holdout play: " << error << "\n";
+        return 1;
+    }
+    if (recorder && !recorder->finish(played.frames, played.gameTime, &error)) {
         std::cerr << "holdout play: " << error << "\n";
         return 1;
     }
     session->store().flush();
+    if (!options.dump.empty()) {
+        std::ofstream out(options.dump, std::ios::binary | std::ios::trunc);
+        out << dumpState(session->scene(), session->store(), played.gameTime, played.frames);
+        if (!out.flush()) {
+            std::cerr << "holdout play: " << options.dump << ": cannot be written\n";
+            return 1;
+        }
+    }
     if (std::string saveError = session->saveError(); !saveError.empty()) {
         if (saveError != *lastSaveError)
             std::cerr << "holdout play: the progress could not be saved: " << saveError << "\n";

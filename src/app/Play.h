@@ -21,6 +21,10 @@ struct PlayOptions {
     // Input script played as by `holdout sim` (each frame then plays 1/60 s of game time), alongside
     // the window's own pointer; for screenshots and replays.
     std::string input;
+    // Where to record what the player did, as an input script that `holdout sim` replays (each frame
+    // then plays 1/60 s of game time); empty: no recording.
+    std::string record;
+    std::string dump;  // the state dump written when the game ends, as by `holdout sim --dump`
 };
 
 // Runs the game; returns the exit code (2 when there is no display, with a message).

@@ -75,6 +75,7 @@ public:
         const float played = options_.fixedFrameTime > 0 ? options_.fixedFrameTime : dt;
         runtime_.frame(played);
         gameTime_ += played;
+        ++frames_;
 
         Scene* scene = runtime_.scene();
         overlay_.stats.clear();
@@ -121,6 +122,8 @@ public:
         }
     }
 
+    LoopPlayed played() const { return {frames_, gameTime_}; }
+
 private:
     Window& window_;
     Runtime& runtime_;
@@ -132,12 +135,14 @@ private:
     Overlay overlay_;
     bool showStats_;
     double gameTime_ = 0, wall_ = 0;
+    int64_t frames_ = 0;
     // Frame-time readout, averaged over half a second.
     double statAccum_ = 0, statWorst_ = 0, statShown_ = 0, statWorstShown_ = 0;
     int statFrames_ = 0;
 };
 
-int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::string* error) {
+int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::string* error,
+            LoopPlayed* played) {
     FrameLoop loop(window, runtime, options);
     if (!loop.init(error)) return 1;
     const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -145,6 +150,7 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
     float dt = 1.0f / 60.0f;
     for (;;) {
         const FrameLoop::Step step = loop.frame(dt, error);
+        if (played) *played = loop.played();
         if (step == FrameLoop::Step::Failed) return 1;
         if (step == FrameLoop::Step::Done) break;
         if (step == FrameLoop::Step::Wait) {  // minimised: nothing to draw, the game waits

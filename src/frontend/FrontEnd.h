@@ -1,6 +1,7 @@
 #pragma once
 // The windowed frame loop: events in, a frame of the game at the real frame time, the scene drawn.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,9 +32,17 @@ struct LoopOptions {
     float fixedFrameTime = 0;
 };
 
+// What a loop played: the frames run and the game time at the end of the last one.
+struct LoopPlayed {
+    int64_t frames = 0;
+    double gameTime = 0;
+};
+
 // Runs until the window closes or `quitAfter` has passed. Returns 0, or 1 with `error` set when the
-// renderer cannot start or the screenshot cannot be written.
-int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::string* error);
+// renderer cannot start or the screenshot cannot be written; `played` (when given) says how much was
+// played either way.
+int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::string* error,
+            LoopPlayed* played = nullptr);
 
 #ifdef __EMSCRIPTEN__
 // The browser's frame loop: takes the window and `owner` (whatever `runtime` lives in) and hands the

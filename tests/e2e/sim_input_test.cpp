@@ -1,5 +1,6 @@
 // Input scripts: parsing faults by line, and the pointer state they produce frame by frame (an event
-// lands in the first frame whose start time is at or after its time).
+// lands in the first frame whose start time is at or after its time); a recording of the input that
+// replays as the same input.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "engine/ui/Button.h"
 #include "support/SimFixture.h"
@@ -187,6 +189,154 @@ TEST(InputScriptWrite, EachLineReadsBackAsItsEvent) {
         EXPECT_EQ(back.events[0].position, c.position);
         EXPECT_EQ(back.events[0].fingerId, c.finger);
         EXPECT_EQ(back.events[0].path, c.path);
+    }
+}
+
+// The input as a frame sees it, and the screen's size.
+std::string inputState(Runtime& rt) {
+    const Input& in = rt.input();
+    std::ostringstream s;
+    s << in.pointerWentDown() << in.pointerHeld() << in.pointerWentUp() << " at " << in.pointerPosition().x
+      << "," << in.pointerPosition().y << "; primary " << in.primaryPointerId() << "; touches";
+    for (int i = 0; i < in.touchCount(); ++i)
+        s << " " << in.touch(i).fingerId << "@" << in.touch(i).position.x << "," << in.touch(i).position.y;
+    s << "; screen " << rt.screenSize().x << "x" << rt.screenSize().y;
+    return s.str();
+}
+
+TEST(InputRecording, ReplaysAsTheSameInputFrameByFrame) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("holdout_record_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "rec.txt").string();
+    std::string error;
+    auto recorder = InputRecorder::open(file, &error);
+    ASSERT_TRUE(recorder) << error;
+    InputRecorder::Start start;
+    start.seed = 7;
+    start.values = {{"day", 3}};
+    recorder->begin(start);
+
+    // Live: what the window feeds before each frame, as a mouse and two fingers would, and a script
+    // played alongside (its tap and its click are recorded too).
+    test::SimFixture live;
+    live.begin();
+    live.runtime.input().watchFeeds([&](const Input::Feed& feed) { recorder->fed(feed); });
+    auto script = parsed("0.12 tap 300 200\n0.12 click Canvas/ItemBtn\n");
+    InputPlayer scripted(script);
+    scripted.recordInto(recorder.get());
+    const std::function<void(Input&, Runtime&)> feeds[] = {
+        [](Input& in, Runtime&) {  // a hovering mouse: only its last place in the frame counts
+            in.pointerMove({10, 20});
+            in.pointerMove({11, 21});
+        },
+        [](Input& in, Runtime&) {
+            in.touchDown(0, {100, 100});
+            in.pointerDown({100, 100});
+        },
+        [](Input& in, Runtime&) {
+            in.touchMove(0, {110.25f, 99.5f});
+            in.pointerMove({110.25f, 99.5f});
+            in.touchDown(1, {500, 300});
+        },
+        [](Input& in, Runtime&) {  // finger 1 stays: it is touch 0 now
+            in.touchUp(0);
+            in.pointerUp();
+        },
+        [](Input& in, Runtime&) {  // a new finger 0 drives the pointer while touch 0 is finger 1
+            in.touchDown(0, {50, 60});
+            in.pointerDown({50, 60});
+        },
+        [](Input& in, Runtime&) {
+            in.touchUp(0);
+            in.pointerUp();
+            in.touchUp(1);
+        },
+        [](Input& in, Runtime& rt) {  // a bigger window, and a click within one frame
+            rt.setScreenSize({1920, 1080});
+            in.pointerDown({1900, 1000});
+            in.pointerUp();
+        },
+        [](Input&, Runtime&) {},
+        [](Input&, Runtime&) {},
+        [](Input& in, Runtime& rt) {
+            rt.setScreenSize({640, 360});
+            in.pointerMove({-5, 400});
+        },
+        [](Input&, Runtime&) {},
+    };
+    std::vector<std::string> seen;
+    double t = 0;
+    for (const auto& feed : feeds) {
+        feed(live.runtime.input(), live.runtime);
+        scripted.feed(t, live.runtime);
+        recorder->frameStarts(t, live.runtime.screenSize());
+        live.step();
+        t += live.dt;
+        seen.push_back(inputState(live.runtime));
+    }
+    ASSERT_TRUE(recorder->finish(static_cast<int64_t>(std::size(feeds)), t, &error)) << error;
+    live.runtime.input().watchFeeds(nullptr);
+    recorder.reset();
+
+    InputScript replayed;
+    ASSERT_TRUE(InputScript::load(file, replayed, &error)) << error;
+    test::SimFixture replay;
+    replay.begin();
+    InputPlayer player(replayed);
+    t = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        player.feed(t, replay.runtime);
+        replay.step();
+        t += replay.dt;
+        EXPECT_EQ(inputState(replay.runtime), seen[i]);
+    }
+
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string written = text.str();
+    EXPECT_EQ(written.rfind("# holdout play --record", 0), 0u) << written;
+    EXPECT_NE(written.find("\n# seed 7, screen 1280x720, every frame 0.0166666675 s of game time\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\n# the store as the game began: {\"day\":3}\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n0.000000 move 11 21\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("move 10 20"), std::string::npos) << "a move that no frame saw was written";
+    EXPECT_NE(written.find("\n0.133333 click Canvas/ItemBtn\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n0.100000 screen 1920 1080\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n# the game ended after 11 frames"), std::string::npos) << written;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(InputRecording, HeaderNamesTheSimCommandThatReplaysIt) {
+    struct Case {
+        const char* scene;
+        std::map<std::string, int32_t, std::less<>> values;
+        const char* file;
+        const char* command;
+    } cases[] = {
+        {"", {}, "rec.txt", "holdout sim --seed 9 --screen 800x450 --input rec.txt"},
+        {"my city.json",
+         {{"day", 3}, {"wood", -2}},
+         "/tmp/bug 12's/rec.txt",
+         "holdout sim --scene 'my city.json' --seed 9 --screen 800x450 --set day=3 --set wood=-2 --input "
+         "'/tmp/bug 12'\\''s/rec.txt'"},
+        // A key that --set cannot carry is left to a save file (the header says so).
+        {"",
+         {{"a=b", 1}, {"line\nbreak", 2}, {"tut", 6}},
+         "rec.txt",
+         "holdout sim --seed 9 --screen 800x450 --set tut=6 --input rec.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        InputRecorder::Start start;
+        start.scene = c.scene;
+        start.values = c.values;
+        start.seed = 9;
+        start.screen = {800, 450};
+        EXPECT_EQ(InputRecorder::replayCommand(start, c.file), c.command);
     }
 }
 

@@ -241,17 +241,67 @@ TEST_F(FrontendScreenshot, AnInputScriptPlaysInTheWindowAsInSim) {
     EXPECT_NE(slurp(save).find("\"tut\": 1"), std::string::npos) << "the scripted walk reached the bat";
 }
 
-TEST_F(FrontendScreenshot, AMalformedInputScriptIsRefusedBeforeTheWindowOpens) {
-    const fs::path script = dir / "bad.txt";
+// A play recorded in the window, from a save and --set keys, replays in sim by the command that the
+// recording names, to the same dump byte for byte: with a script played in the window, and with
+// nothing but the window's own events (the frames are then as fixed as the script's).
+TEST_F(FrontendScreenshot, ARecordedPlayReplaysInSimToTheSameDump) {
+    struct Case {
+        std::string args;
+        const char* frames;
+        int tut;  // the walk to the bat saves 1
+    } cases[] = {
+        {"--input " HOLDOUT_FIXTURES_DIR "/frontend/walk_to_bat.txt --quit-after 2.5", "150", 1},
+        {"--quit-after 0.5", "30", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::ofstream(save) << "{\"day\": 2, \"wood\": 5}";
+        const fs::path rec = dir / "rec.txt", played = dir / "played.json", replayed = dir / "replayed.json";
+        Image im;
+        shoot("--seed 7 --set wood=9 --record " + rec.string() + " --dump " + played.string() + " " + c.args,
+              im);
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string text = slurp(rec);
+        std::smatch command, frames;
+        ASSERT_TRUE(std::regex_search(text, command, std::regex("\n# replay: holdout (sim [^\n]*)\n")))
+            << text;
+        ASSERT_TRUE(std::regex_search(text, frames, std::regex("add --frames ([0-9]+) to the replay")))
+            << text;
+        EXPECT_EQ(frames[1].str(), c.frames);
+        EXPECT_NE(command[1].str().find("--seed 7 --screen 1280x720 --set day=2 --set wood=9 --input"),
+                  std::string::npos)
+            << command[1];
+        const std::string run = std::string(HOLDOUT_BINARY) + " " + command[1].str() + " --frames " +
+                                frames[1].str() + " --dump " + replayed.string() + " >/dev/null 2>" +
+                                err.string();
+        ASSERT_EQ(std::system(run.c_str()), 0) << slurp(err);
+        const std::string a = slurp(played), b = slurp(replayed);
+        ASSERT_FALSE(a.empty());
+        EXPECT_EQ(nlohmann::json::parse(a)["prefs"].value("tut", 0), c.tut);
+        EXPECT_TRUE(a == b) << "the replay's dump differs from the play's";
+    }
+}
+
+TEST_F(FrontendScreenshot, AMalformedInputScriptOrAnUnwritableRecordingIsRefusedBeforeTheWindowOpens) {
+    const fs::path script = dir / "bad.txt", nowhere = dir / "no folder" / "rec.txt";
     std::ofstream(script) << "0.50 down 640\n";
-    // No display is needed: nothing opens.
-    const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=none ") +
-                            HOLDOUT_BINARY + " play --save " + save.string() + " --input " + script.string() +
-                            " 2>" + err.string() + " >/dev/null";
-    const int rc = std::system(run.c_str());
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2);
-    EXPECT_EQ(slurp(err), "holdout play: " + script.string() + ":1: expected \"TIME down X Y\"\n");
-    EXPECT_FALSE(fs::exists(save));
+    const struct Case {
+        std::string args, said;
+    } cases[] = {
+        {"--input " + script.string(), script.string() + ":1: expected \"TIME down X Y\""},
+        {"--record '" + nowhere.string() + "'", nowhere.string() + ": cannot be written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        // No display is needed: nothing opens.
+        const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=none ") +
+                                HOLDOUT_BINARY + " play --save " + save.string() + " " + c.args + " 2>" +
+                                err.string() + " >/dev/null";
+        const int rc = std::system(run.c_str());
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2);
+        EXPECT_EQ(slurp(err), "holdout play: " + c.said + "\n");
+        EXPECT_FALSE(fs::exists(save));
+    }
 }
 
 TEST_F(FrontendScreenshot, BuiltInCityShowsTheWorldAndTheDayLabel) {

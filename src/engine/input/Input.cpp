@@ -5,30 +5,38 @@
 namespace holdout {
 
 void Input::pointerDown(Vec2 p) {
+    tell(Feed::Kind::PointerDown, 0, p);
     pendingDown_ = true;
     down_ = true;
     pendingPosition_ = p;
 }
 
-void Input::pointerMove(Vec2 p) { pendingPosition_ = p; }
+void Input::pointerMove(Vec2 p) {
+    tell(Feed::Kind::PointerMove, 0, p);
+    pendingPosition_ = p;
+}
 
 void Input::pointerUp() {
+    tell(Feed::Kind::PointerUp);
     if (!down_ && !pendingDown_) return;
     pendingUp_ = true;
     down_ = false;
 }
 
 void Input::touchDown(int fingerId, Vec2 p) {
+    tell(Feed::Kind::TouchDown, fingerId, p);
     std::erase_if(pendingTouches_, [&](const PendingTouch& t) { return t.touch.fingerId == fingerId; });
     pendingTouches_.push_back({{fingerId, p}});
 }
 
 void Input::touchMove(int fingerId, Vec2 p) {
+    tell(Feed::Kind::TouchMove, fingerId, p);
     for (auto& t : pendingTouches_)
         if (t.touch.fingerId == fingerId) t.touch.position = p;
 }
 
 void Input::touchUp(int fingerId) {
+    tell(Feed::Kind::TouchUp, fingerId);
     for (auto it = pendingTouches_.begin(); it != pendingTouches_.end(); ++it) {
         if (it->touch.fingerId != fingerId) continue;
         // A touch that began and ended between two frames still shows for one frame.

@@ -3,6 +3,7 @@
 // Mouse and touch both feed the primary pointer. The front end (or an input script) feeds events
 // between frames; beginFrame() turns them into this frame's state.
 
+#include <functional>
 #include <vector>
 
 #include "engine/math/Vec3.h"
@@ -40,6 +41,16 @@ public:
     // Latches the events fed since the last frame into this frame's state.
     void beginFrame();
 
+    // ---- watched: each feed call above, as it is made (a recording of live play listens here)
+    struct Feed {
+        enum class Kind { PointerDown, PointerMove, PointerUp, TouchDown, TouchMove, TouchUp };
+        Kind kind = Kind::PointerDown;
+        int fingerId = 0;  // touches only
+        Vec2 position;     // downs and moves
+    };
+    // One watcher at most; an empty function stops the watching.
+    void watchFeeds(std::function<void(const Feed&)> watcher) { watcher_ = std::move(watcher); }
+
 private:
     // Current frame
     bool wentDown_ = false, held_ = false, wentUp_ = false;
@@ -54,6 +65,10 @@ private:
         bool ended = false;  // lifted before any frame saw it: shown once, then dropped
     };
     std::vector<PendingTouch> pendingTouches_;
+    std::function<void(const Feed&)> watcher_;
+    void tell(Feed::Kind kind, int fingerId = 0, Vec2 p = {}) const {
+        if (watcher_) watcher_({kind, fingerId, p});
+    }
 };
 
 }  // namespace holdout
