@@ -246,16 +246,19 @@ TEST_F(FrontendScreenshot, AnInputScriptPlaysInTheWindowAsInSim) {
 // nothing but the window's own events (the frames are then as fixed as the script's).
 TEST_F(FrontendScreenshot, ARecordedPlayReplaysInSimToTheSameDump) {
     struct Case {
-        std::string args;
+        std::string args, saved;
         const char* frames;
-        int tut;  // the walk to the bat saves 1
+        const char* starts;  // the store as the game began, as the replay's --set keys
+        int tut;             // the walk to the bat saves 1
     } cases[] = {
-        {"--input " HOLDOUT_FIXTURES_DIR "/frontend/walk_to_bat.txt --quit-after 2.5", "150", 1},
-        {"--quit-after 0.5", "30", 0},
+        {"--input " HOLDOUT_FIXTURES_DIR "/frontend/walk_to_bat.txt --quit-after 2.5",
+         R"({"day": 2, "wood": 5})", "150", "--set day=2 --set wood=9", 1},
+        // A value out of its range is put into it as the save is read: the replay starts from that.
+        {"--quit-after 0.5", R"({"day": 2, "kill": -100})", "30", "--set day=2 --set kill=0 --set wood=9", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        std::ofstream(save) << "{\"day\": 2, \"wood\": 5}";
+        std::ofstream(save) << c.saved;
         const fs::path rec = dir / "rec.txt", played = dir / "played.json", replayed = dir / "replayed.json";
         Image im;
         shoot("--seed 7 --set wood=9 --record " + rec.string() + " --dump " + played.string() + " " + c.args,
@@ -268,7 +271,7 @@ TEST_F(FrontendScreenshot, ARecordedPlayReplaysInSimToTheSameDump) {
         ASSERT_TRUE(std::regex_search(text, frames, std::regex("add --frames ([0-9]+) to the replay")))
             << text;
         EXPECT_EQ(frames[1].str(), c.frames);
-        EXPECT_NE(command[1].str().find("--seed 7 --screen 1280x720 --set day=2 --set wood=9 --input"),
+        EXPECT_NE(command[1].str().find(std::string("--seed 7 --screen 1280x720 ") + c.starts + " --input "),
                   std::string::npos)
             << command[1];
         const std::string run = std::string(HOLDOUT_BINARY) + " " + command[1].str() + " --frames " +
