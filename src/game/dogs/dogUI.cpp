@@ -30,4 +30,9 @@ void dogUI::OnTriggerExit(Collider& other) {
     if (GameObject* panel = panelOf(other)) panel->setActive(false);
 }
 
+// The panel's close button is bound to the player, whose record holds the panel (player/Player.h).
+void Player::closedogUI() {
+    if (dogUI) dogUI->setActive(false);
+}
+
 }  // namespace holdout

@@ -46,9 +46,7 @@ void LootBox::OnTriggerEnter(Collider& other) {
         return;
     }
     player = &other.gameObject();
-    p->looting = true;
-    p->lootbox = &gameObject();
-    if (p->lootUI) p->lootUI->setActive(true);
+    p->beginLooting(gameObject());
     if (GameObject* cam = scene().mainCamera())
         if (auto* rig = cam->getComponent<cameramovement>()) rig->running = false;
 }

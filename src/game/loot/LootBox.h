@@ -1,7 +1,7 @@
 #pragma once
-// A loot box. Walking into a full box by day hands it to the player's looting taps (Player), which
-// open the lid, reveal the items of `Loots` one tap at a time and mark the box `Empty` after the
-// last. A box the player may not loot now (night, or the loads carried already at the capacity)
+// A loot box. Walking into a full box by day hands it to the player's looting taps (Looting.cpp),
+// which open the lid, reveal the items of `Loots` one tap at a time and mark the box `Empty` after
+// the last. A box the player may not loot now (night, or the loads carried already at the capacity)
 // only plays the player's `max` effect in the second case.
 //
 // Content: a trigger volume on the box, the lid as its first child, the items among its

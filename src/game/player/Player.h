@@ -1,10 +1,20 @@
 #pragma once
-// The player: the hub of the player's state that the other components read and write, and the
-// game's day clock. After the tutorial the day gauge fills over about 33 seconds; when it is full
-// the day count goes up, night falls, the wave banner shows and the wave spawner releases the night's
-// zombies; when the wave's zombies have all been killed, day returns and scavenging is allowed again.
-// Also places the player at the start point of the current city, keeps the ammunition labels
-// current and, while looting, turns the player to the box and turns taps into the "loot" animation.
+// The player's record: the state that the other areas read and write, declared once here (content
+// and the dump rely on the fields, their order and the bound operations). Each share of the player's
+// behaviour lives in its area, which defines the operations listed for it below. This file includes
+// no area, so that every area may read it; the areas' files include it, never the other way.
+//
+//   player/Player.cpp      the field table, Start and Update as one call per phase, the labels
+//                          (the day label, the ammunition labels and their panels)
+//   loot/Looting.cpp       looting a box: beginLooting (the box hands itself over), facing the box,
+//                          lootanim (each tap reveals items), offlootUI
+//   movement/Seats.cpp     the seats: caron, bikeon, close, boarding and showing the body; the camera
+//                          rig that follows the seat
+//   enemies/DayCycle.cpp   the day clock, beside the wave spawner: after the tutorial the gauge fills
+//                          over about 33 seconds; when it is full the day count goes up, night falls,
+//                          the wave banner shows and the spawner releases the night's zombies; when the
+//                          wave's zombies have all been killed, day returns and scavenging is allowed
+//   dogs/dogUI.cpp         closedogUI, beside the shop zone that opens the panel
 
 #include <cstdint>
 #include <deque>
@@ -71,55 +81,66 @@ public:
     void Start() override;
     void Update() override;
 
+    // ---- labels (Player.cpp)
     // Labels 0..2 from the stored ammunition counts.
     void updateAmmo();
     // Shows the ammunition panels of the owned guns; never hides one.
     void gunActive();
+
+    // ---- looting (loot/Looting.cpp)
+    // A full box walked into by day: the taps loot it until it is empty.
+    void beginLooting(GameObject& box);
     // One loot tap, called by the loot animation's event: taps 1 and 2 reveal one item each (the
     // first also opens the lid), tap 3 reveals the rest, ends the looting and counts a load carried.
     void lootanim();
-    // Hides the dog shop panel (its close button).
-    void closedogUI();
 
-    // Seats: the body is no longer drawn, the camera follows the vehicle, the leave control shows,
-    // and the capsule is off and the body kinematic (nothing can seat the player again meanwhile).
+    // ---- seats (movement/Seats.cpp)
+    // The body is no longer drawn, the camera follows the vehicle, the leave control shows, and the
+    // capsule is off and the body kinematic (nothing can seat the player again meanwhile).
     void caron();
     void bikeon();
     // Leaves the seat, 2.5 m to the vehicle's left; bound to the leave control and called by the
     // joystick on an empty tank.
     void close();
 
-    // Gauge fill per second of frame time: a day lasts 1 / 0.03 seconds.
-    static constexpr float kDayRate = 0.03f;
-    static constexpr float kBannerSeconds = 1.5f;
-    static constexpr int kAmmoLabels = 3;
-    // Slider gain per loot tap: three taps fill it.
-    static constexpr float kLootStep = 0.34f;
-    static constexpr float kLootPanelSeconds = 1;
-    // Leaving a vehicle puts the player this far to its left.
-    static constexpr float kLeaveDistance = 2.5f;
+    // ---- the dog shop (dogs/dogUI.cpp)
+    // Hides the dog shop panel (its close button).
+    void closedogUI();
 
 private:
-    void offwaveTxt();
-    void offlootUI();
+    // Start's own phases; the others are the areas'.
+    void placeAtStart();
+    void showHud();
 
-    void fillDayGauge();
-    void endDay();
-    void clearWave();
-    void faceLootBox();
+    // ---- labels (Player.cpp)
     void setDayLabel(int32_t day);
     void setAmmoLabel(int index, int32_t value);
     void showPanelOf(int label);
+
+    // ---- looting (loot/Looting.cpp)
+    void faceLootBox();
+    void offlootUI();
+
+    // ---- seats (movement/Seats.cpp)
+    void takeCameraRig();
     void takeSeat(bool& seat, GameObject* vehicle);
-    void showBody(bool on);
-    void setOnFoot(bool on);
+    // The content check of `car` and `bike`: what the joystick drives.
+    static void checkSeats(const Player& p, ContentCheck& c);
 
-    void revealLoot(GameObject& item, bool detachPlain);
+    // ---- the day cycle (enemies/DayCycle.cpp)
+    void startDayCycle();
+    void fillDayGauge();
+    void endDay();
+    void offwaveTxt();
+    void clearWave();
 
-    // The camera rig on the main camera, found before the first frame.
+    static constexpr int kAmmoLabels = 3;
+
+    // The camera rig on the main camera, found before the first frame: the seats point it at the
+    // vehicle, the day cycle sets its light.
     cameramovement* rig_ = nullptr;
     // Boxes emptied whose panel close is still due, oldest first: each delayed close shrinks the box
-    // its own tap emptied, even when another box is entered meanwhile.
+    // its own tap emptied, even when another box is entered meanwhile (loot/Looting.cpp).
     std::deque<GameObject*> emptied_;
 };
 
