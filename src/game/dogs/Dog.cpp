@@ -9,6 +9,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
+#include "game/enemies/KillSequence.h"
 #include "game/enemies/Zombie.h"
 #include "game/loot/ItemDrop.h"
 #include "game/player/Player.h"
@@ -282,14 +283,8 @@ void Dog::itemfound() {
 }
 
 void Dog::attackhit() {
-    if (zombie) {
-        if (auto* z = zombie->getComponent<Zombie>()) {
-            if (auto* a = zombie->getComponent<Animator>()) a->setBool("die", true);
-            z->death();
-            z->dead = true;
-            if (auto* za = zombie->getComponent<NavMeshAgent>()) za->stop();
-        }
-    }
+    if (zombie)
+        if (auto* z = zombie->getComponent<Zombie>()) killZombie(*z, Kill::Bite);
     invoke(&Dog::offattack, kBiteSeconds);
 }
 
@@ -330,8 +325,7 @@ void Dog::OnTriggerStay(Collider& other) {
     if (!z) return;
     zombie = &z->gameObject();
     if (shooter) setBullet(true);
-    z->dog = &gameObject();
-    z->dogattack = true;
+    z->fightDog(gameObject());
     attack = true;
 }
 

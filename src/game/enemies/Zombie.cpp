@@ -2,18 +2,17 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
-#include "engine/math/Saturating.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/dogs/Dog.h"
+#include "game/enemies/KillSequence.h"
 #include "game/enemies/forthealth.h"
 #include "game/enemies/health.h"
 #include "game/movement/cameramovement.h"
 #include "game/player/Player.h"
-#include "game/weapons/GunHold.h"
 
 namespace holdout {
 
@@ -163,21 +162,7 @@ void Zombie::vehicleKill(Collider& vehicle) {
     hit();
     if (agent) agent->stop();
     gameObject().lookAt(vehicle.gameObject().position());
-    dead = true;
-    cardead = true;
-    // Thrown straight away from the vehicle
-    backpos = gameObject().position() - gameObject().forward() * 3;
-    invoke(&Zombie::deathOn, 4.0f);
-    if (animator) animator->play("cardeath");
-    countKill();
-}
-
-void Zombie::countKill() {
-    levelLoader.raise(LevelLoader::Key::kill, 1);
-    if (!player) return;
-    if (auto* gun = player->getComponent<GunHold>()) gun->updateKill();
-    if (auto* p = player->getComponent<holdout::Player>())
-        p->zombiekilled = saturatingAdd(p->zombiekilled, 1);
+    killZombie(*this, Kill::Vehicle);
 }
 
 void Zombie::hit() {
@@ -186,20 +171,9 @@ void Zombie::hit() {
     if (hitexpl) hitexpl->play();
 }
 
-void Zombie::death() {
-    if (dead) return;
-    invoke(&Zombie::deathOn, 4.0f);
-    if (first) {
-        // A guard of the first dog: frees the dog, and the kill counts as money but not for the wave.
-        Dog* guarded = player ? player->getComponent<Dog>() : nullptr;
-        if (guarded) guarded->freedog();
-        levelLoader.raise(LevelLoader::Key::kill, 1);
-        if (guarded && guarded->player)
-            if (auto* gun = guarded->player->getComponent<GunHold>()) gun->updateKill();
-    } else {
-        countKill();
-    }
-    if (capsule_) capsule_->setEnabled(false);
+void Zombie::fightDog(GameObject& engaging) {
+    dog = &engaging;
+    dogattack = true;
 }
 
 void Zombie::attack() {
@@ -223,26 +197,7 @@ void Zombie::attack() {
         if (distance(gameObject().position(), player->position()) < kReach) h->hphit();
 }
 
-void Zombie::cardeath() {
-    invoke(&Zombie::deathOn, 4.0f);
-    if (first && player)
-        if (auto* d = player->getComponent<Dog>()) d->freedog();
-}
-
 void Zombie::mainCol() { setMaterial(fmat); }
-
-void Zombie::deathOn() {
-    gameObject().setActive(false);
-    if (capsule_) capsule_->setEnabled(true);
-    gameObject().setLocalScale(fscale);
-    gameObject().setLocalPosition(fpos);
-    if (animator) animator->setTrigger("undie");
-    dog = nullptr;
-    dead = false;
-    cardead = false;
-    dogattack = false;
-    HP = fhp;
-}
 
 void Zombie::setMaterial(const Color& c) {
     if (body_) body_->setMaterial(c);

@@ -1,8 +1,8 @@
 #pragma once
 // One pooled enemy: chases its target on the navigation mesh, strikes the player, forts and dogs
-// that engage it, flashes when struck, and after its death resets itself to its spawn pose for a
-// later wave. Attackers lower HP and run the kill sequence (KillSequence.h); the zombie never
-// hurts itself.
+// that engage it, and flashes when struck (Zombie.cpp). Attackers lower HP and kill it through the
+// one kill function (KillSequence.h), beside which its death, its count and its reset after the
+// death live (KillSequence.cpp); the zombie never hurts itself.
 
 #include <cstdint>
 
@@ -20,6 +20,7 @@ class NavMeshAgent;
 class ParticleEffect;
 class Player;
 class cameramovement;
+enum class Kill;
 
 class Zombie : public Component {
     HOLDOUT_COMPONENT(Zombie)
@@ -55,10 +56,13 @@ public:
 
     // Hit flash: `white` for 0.1 s, then the own material again; plays `hitexpl`.
     void hit();
-    // Counts the kill and schedules the reset. Does not set `dead`: the attacker does.
-    void death();
+    // A dog has engaged it: it fights that dog, and every blow goes to that dog until the reset.
+    void fightDog(GameObject& engaging);
     // One blow, at the blow moment of the attack animation.
     void attack();
+    // The kill's count and the reset's schedule, once: killZombie's step, which sets `dead` after it.
+    void death();
+    // Schedules the reset; a guard of the first dog frees the dog.
     void cardeath();
 
     // The speed above which a vehicle running into a zombie kills it (metres per second).
@@ -67,10 +71,12 @@ public:
     static constexpr float kReach = 2.5f;
 
 private:
+    // The kill function schedules the reset.
+    friend void killZombie(Zombie&, Kill);
+
     void mainCol();
     void deathOn();
     void vehicleKill(Collider& vehicle);
-    void countKill();
     void pursue();
     void releaseFallenFort();
     void setMaterial(const Color& c);

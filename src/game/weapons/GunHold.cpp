@@ -172,7 +172,7 @@ void GunHold::bathit() {
     if (cameramovement) cameramovement->hit = true;
     target.hit();
     target.HP -= 1;
-    if (target.HP <= 0) killZombie(target);
+    if (target.HP <= 0) killZombie(target, Kill::Shot);
 }
 
 void GunHold::startFire() {
@@ -320,7 +320,7 @@ void GunHold::flameTick() {
     if (clock - timestart <= kFlameTick) return;
     zombie->hit();
     zombie->HP -= 1;
-    if (zombie->HP <= 0) killZombie(*zombie);
+    if (zombie->HP <= 0) killZombie(*zombie, Kill::Shot);
     timestart = clock;
     stopRoutine(&GunHold::DoFlame);
 }

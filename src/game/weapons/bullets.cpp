@@ -54,7 +54,7 @@ void bullets::OnTriggerEnter(Collider& other) {
     if (!z) return;
     z->hit();
     z->HP -= 1;
-    if (z->HP <= 0) killZombie(*z);
+    if (z->HP <= 0) killZombie(*z, Kill::Shot);
 }
 
 void bullets::returnToPool() {

@@ -303,10 +303,10 @@ TEST_F(FortZombieTest, WalksIntoAFortStrikesItDownAndGoesOn) {
 TEST_F(ZombieTest, DeathIsCountedOnceAndResetsOnce) {
     wake();
     zombie->HP = 0;
-    killZombie(*zombie);
+    killZombie(*zombie, Kill::Shot);
     // One of the two deaths, drawn at random.
     EXPECT_NE(zombie->animator->getBool("die"), zombie->animator->getBool("die1"));
-    killZombie(*zombie);
+    killZombie(*zombie, Kill::Shot);
     zombie->death();
     EXPECT_TRUE(zombie->dead);
     EXPECT_EQ(f.store.get("kill"), 1);
@@ -327,13 +327,62 @@ TEST_F(ZombieTest, DeathIsCountedOnceAndResetsOnce) {
     EXPECT_FALSE(zombie->dead);
 }
 
+// However it dies, a zombie is marked and counted by the one kill function, once: a later shot or
+// bite of the dead zombie changes nothing, and the reset clears the marks.
+TEST(ZombieDeath, EveryWayToDieMarksAndCountsTheKillOnce) {
+    struct Case {
+        const char* name;
+        void (*kill)(ZombieScene&);
+        bool byVehicle;
+    };
+    const Case cases[] = {
+        {"shot", [](ZombieScene& t) { killZombie(*t.zombie, Kill::Shot); }, false},
+        {"bite", [](ZombieScene& t) { killZombie(*t.zombie, Kill::Bite); }, false},
+        {"vehicle",
+         [](ZombieScene& t) {
+             auto* body = t.vehicleObj->getComponent<Rigidbody>();
+             body->setKinematic(false);
+             body->setVelocity({0, 0, -12});
+             t.zombie->OnTriggerEnter(*t.vehicleObj->getComponent<BoxCollider>());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZombieScene t;
+        t.wake();
+        c.kill(t);
+        EXPECT_TRUE(t.zombie->dead);
+        EXPECT_EQ(t.zombie->cardead, c.byVehicle);
+        EXPECT_EQ(t.capsule->enabled(), c.byVehicle) << "a vehicle leaves the capsule on";
+        EXPECT_TRUE(t.agent->isStopped());
+        // One of the two death animations (a bite always the first); a vehicle plays its own state.
+        const Animator& a = *t.zombie->animator;
+        EXPECT_EQ(int(a.getBool("die")) + int(a.getBool("die1")), c.byVehicle ? 0 : 1);
+        if (std::string(c.name) == "bite") {
+            EXPECT_TRUE(a.getBool("die"));
+        }
+
+        killZombie(*t.zombie, Kill::Shot);
+        killZombie(*t.zombie, Kill::Bite);
+        EXPECT_EQ(t.f.store.get("kill"), 1);
+        EXPECT_EQ(t.killLabel->text, "1");
+        EXPECT_EQ(t.player.zombiekilled, 1);
+
+        t.f.simulate(4.05);
+        EXPECT_FALSE(t.zombieObj.activeSelf());
+        EXPECT_FALSE(t.zombie->dead || t.zombie->cardead || t.zombie->dogattack);
+        EXPECT_TRUE(t.capsule->enabled());
+    }
+}
+
 TEST_F(ZombieTest, ResetRestoresPoseAndHitPointsRelativeToAMovedGroup) {
     wake();
     zombieObj.setLocalScale({1.2f, 1.2f, 1.2f});  // grown after set-up: the reset restores the start scale
     f.simulate(1.0);
     ASSERT_GT(distance(zombiePos(), Vec3(1, 0, 12)), 1.0f) << "the zombie should have walked";
     zombie->HP = 0;
-    killZombie(*zombie);
+    killZombie(*zombie, Kill::Shot);
     f.simulate(2.0);
     EXPECT_LT(zombieObj.localScale().x, 1.2f);  // shrinking while dead
     group.setPosition({20, 0, -20});
@@ -386,7 +435,7 @@ TEST(ZombieVehicleTest, KillsOnlyAboveTenMetresPerSecond) {
         EXPECT_LT(distance(t.zombiePos(), t.zombie->backpos), 0.1f);
         // A bullet striking the dead zombie changes nothing.
         t.zombie->HP -= 1;
-        killZombie(*t.zombie);
+        killZombie(*t.zombie, Kill::Shot);
         EXPECT_EQ(t.f.store.get("kill"), 1);
         t.f.simulate(3.1);
         EXPECT_FALSE(t.zombieObj.activeSelf());
@@ -480,8 +529,8 @@ TEST_F(ZombieTest, GuardsOfTheFirstDogFreeItAndCountOnlyAsKills) {
     }
     f.begin();
     f.step();
-    killZombie(*guards[0]);
-    killZombie(*guards[1]);
+    killZombie(*guards[0], Kill::Shot);
+    killZombie(*guards[1], Kill::Shot);
     EXPECT_TRUE(dog.first);
     EXPECT_FALSE(f.store.has("tut"));
     guards[2]->cardeath();  // an animation event counts the third guard the same way

@@ -62,7 +62,7 @@ TEST(CloseCombat, AfterTheZombiesDeathTheWeaponGoesAwayUnlessAnotherComesWithinR
         s.begin();
         s.f.step(3);
         ASSERT_TRUE(s.inStance());
-        killZombie(z);
+        killZombie(z, Kill::Shot);
         s.f.step();
         EXPECT_EQ(s.stance->zombie, nullptr);
         EXPECT_TRUE(s.inStance());  // the swing goes on meanwhile

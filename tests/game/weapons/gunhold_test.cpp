@@ -85,7 +85,7 @@ TEST(GunHoldDraw, FirstShotWaitsForTheDraw_AndAGunStillOutFiresAtOnce) {
     EXPECT_TRUE(s.firing(kPistol));
 
     // The target dies; another zombie walks in while the gun is still out.
-    killZombie(first);
+    killZombie(first, Kill::Shot);
     s.f.step();
     EXPECT_FALSE(s.gun.shooting);
     EXPECT_FALSE(s.firing(kPistol));
@@ -108,7 +108,7 @@ TEST(GunHoldDraw, ANewEngagementWithAnotherGunPutsTheWaitingOneAway) {
     s.begin();
     s.stepUntilTargeted();
     s.f.simulate(0.5);
-    killZombie(first);
+    killZombie(first, Kill::Shot);
     s.f.step();
     ASSERT_TRUE(s.shown(kPistol));
     s.f.store.set("curGun", kAssault);
@@ -162,7 +162,7 @@ TEST(GunHoldEnd, ByADeath_StopsFiringAtOnceAndPutsTheGunAwayHalfASecondLater) {
         if (playerDies)
             s.player.dead = true;
         else
-            killZombie(z);
+            killZombie(z, Kill::Shot);
         s.f.step();
         EXPECT_FALSE(s.gun.shooting);
         EXPECT_EQ(s.gun.zombie, nullptr);
@@ -303,7 +303,7 @@ TEST(GunHoldAmmunition, ShotgunEngagementEndedByADeathStoresNothing) {
     s.stepUntilTargeted();
     s.f.simulate(1.0);
     ASSERT_LT(s.gun.Ammo, 10);
-    killZombie(z);
+    killZombie(z, Kill::Shot);
     s.f.simulate(1.0);
     EXPECT_EQ(s.stored("shotgunAmmo"), 10);
 }
