@@ -340,4 +340,20 @@ void Dog::setBullet(bool on) {
     if (bullet) bullet->setActive(on);
 }
 
+// ---- what zombies reach of a dog (declared in enemies/Zombie.h, whose area the dogs include)
+
+bool strikeDog(GameObject& dog) {
+    Dog* d = dog.getComponent<Dog>();
+    if (!d) return false;
+    d->health -= 1;
+    return d->health <= 0;
+}
+
+GameObject* guardDied(GameObject& dog) {
+    Dog* guarded = dog.getComponent<Dog>();
+    if (!guarded) return nullptr;
+    guarded->freedog();
+    return guarded->player;
+}
+
 }  // namespace holdout

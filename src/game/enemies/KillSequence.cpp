@@ -6,10 +6,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
-#include "game/dogs/Dog.h"
 #include "game/enemies/Zombie.h"
 #include "game/player/Player.h"
-#include "game/weapons/GunHold.h"
 
 namespace holdout {
 
@@ -24,7 +22,7 @@ constexpr float kThrowBack = 3;
 void countKill(Zombie& z, GameObject* player, bool forWave) {
     z.levelLoader.raise(LevelLoader::Key::kill, 1);
     if (!player) return;
-    if (auto* gun = player->getComponent<GunHold>()) gun->updateKill();
+    showKills(*player);
     if (!forWave) return;
     if (auto* p = player->getComponent<Player>()) p->zombiekilled = saturatingAdd(p->zombiekilled, 1);
 }
@@ -63,20 +61,16 @@ void Zombie::death() {
     if (dead) return;
     invoke(&Zombie::deathOn, kResetSeconds);
     // A guard of the first dog frees the dog, and its kill counts as money but not for the wave.
-    if (first) {
-        Dog* guarded = player ? player->getComponent<Dog>() : nullptr;
-        if (guarded) guarded->freedog();
-        countKill(*this, guarded ? guarded->player : nullptr, false);
-    } else {
+    if (first)
+        countKill(*this, player ? guardDied(*player) : nullptr, false);
+    else
         countKill(*this, player, true);
-    }
     if (capsule_) capsule_->setEnabled(false);
 }
 
 void Zombie::cardeath() {
     invoke(&Zombie::deathOn, kResetSeconds);
-    if (first && player)
-        if (auto* d = player->getComponent<Dog>()) d->freedog();
+    if (first && player) guardDied(*player);
 }
 
 void Zombie::deathOn() {

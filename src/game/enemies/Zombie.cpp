@@ -7,7 +7,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
-#include "game/dogs/Dog.h"
 #include "game/enemies/KillSequence.h"
 #include "game/enemies/forthealth.h"
 #include "game/enemies/health.h"
@@ -181,14 +180,10 @@ void Zombie::attack() {
         if (auto* f = fort->getComponentInParent<forthealth>()) f->gothit();
     if (dog || dogattack) {
         // Once a dog has engaged it, every blow goes to that dog until the reset.
-        Dog* d = dog ? dog->getComponent<Dog>() : nullptr;
-        if (d) {
-            d->health -= 1;
-            if (d->health <= 0) {
-                dogattack = false;
-                if (animator) animator->setBool("attack", false);
-                if (agent) agent->resume();
-            }
+        if (dog && strikeDog(*dog)) {
+            dogattack = false;
+            if (animator) animator->setBool("attack", false);
+            if (agent) agent->resume();
         }
         return;
     }

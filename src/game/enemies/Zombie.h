@@ -86,4 +86,14 @@ private:
     MeshRenderer* body_ = nullptr;
 };
 
+// What a zombie reaches in the areas that hunt it, defined there: they include enemies/ to find
+// their targets, so enemies/ includes neither.
+// One blow on the dog on `dog`; true when the dog's health has run out (dogs/Dog.cpp).
+bool strikeDog(GameObject& dog);
+// A guard of the first dog on `dog` has died: the dog counts it, the third frees it. Returns the
+// dog's player, whose gun holder shows the kill; null without a dog there (dogs/Dog.cpp).
+GameObject* guardDied(GameObject& dog);
+// The gun holder on `player`, if there is one, shows the stored kill count (weapons/GunHold.cpp).
+void showKills(GameObject& player);
+
 }  // namespace holdout

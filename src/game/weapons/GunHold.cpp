@@ -135,6 +135,11 @@ void GunHold::updateKill() {
     if (killnum) killnum->text = std::to_string(levelLoader.kill);
 }
 
+// A zombie's kill shows here (declared in enemies/Zombie.h, whose area the gun holder includes).
+void showKills(GameObject& player) {
+    if (auto* gun = player.getComponent<GunHold>()) gun->updateKill();
+}
+
 void GunHold::ammoshot() {
     writeBack(false);
     if (player) player->updateAmmo();
