@@ -340,7 +340,8 @@ void Dog::setBullet(bool on) {
     if (bullet) bullet->setActive(on);
 }
 
-// ---- what zombies reach of a dog (declared in enemies/Zombie.h, whose area the dogs include)
+// ---- what zombies and items reach of a dog (declared in enemies/Zombie.h and loot/ItemDrop.h,
+// whose areas the dogs include)
 
 bool strikeDog(GameObject& dog) {
     Dog* d = dog.getComponent<Dog>();
@@ -354,6 +355,11 @@ GameObject* guardDied(GameObject& dog) {
     if (!guarded) return nullptr;
     guarded->freedog();
     return guarded->player;
+}
+
+GameObject* dogAbove(const GameObject& item) {
+    const Dog* d = item.getComponentInParent<Dog>();
+    return d ? &d->gameObject() : nullptr;
 }
 
 }  // namespace holdout

@@ -2,7 +2,6 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
-#include "game/dogs/Dog.h"
 #include "game/loot/LootBox.h"
 #include "game/loot/loadItems.h"
 
@@ -67,10 +66,7 @@ void ItemDrop::drop() {
     flyTo(box ? box->player : nullptr);
 }
 
-void ItemDrop::drop1() {
-    const auto* dog = getComponentInParent<Dog>();
-    flyTo(dog ? &dog->gameObject() : nullptr);
-}
+void ItemDrop::drop1() { flyTo(dogAbove(gameObject())); }
 
 // An item with no one to fly to, or lying loose already, is left as it is: it keeps its flight.
 void ItemDrop::flyTo(GameObject* to) {

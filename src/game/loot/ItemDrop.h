@@ -57,4 +57,8 @@ private:
     void arrive();
 };
 
+// The object of the dog that `item` lies under (or that carries it), or null. Defined with the dog
+// (dogs/Dog.cpp), which digs items up: the dogs include loot/, not the other way.
+GameObject* dogAbove(const GameObject& item);
+
 }  // namespace holdout
