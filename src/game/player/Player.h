@@ -1,15 +1,16 @@
 #pragma once
 // The player's record: the state that the other areas read and write, declared once here (content
 // and the dump rely on the fields, their order and the bound operations). Each share of the player's
-// behaviour lives in its area, which defines the operations listed for it below. This file includes
-// no area, so that every area may read it; the areas' files include it, never the other way.
+// behaviour lives in its area, which defines the operations listed for it below: every area may
+// include this file, which includes only the progress record, and Player.cpp reaches into no area
+// but the wave spawner, whose type its field table names.
 //
 //   player/Player.cpp      the field table, Start and Update as one call per phase, the labels
 //                          (the day label, the ammunition labels and their panels)
 //   loot/Looting.cpp       looting a box: beginLooting (the box hands itself over), facing the box,
 //                          lootanim (each tap reveals items), offlootUI
-//   movement/Seats.cpp     the seats: caron, bikeon, close, boarding and showing the body; the camera
-//                          rig that follows the seat
+//   movement/Seats.cpp     the seats: caron and bikeon (which boarding a vehicle calls), close,
+//                          showing the body; the camera rig that follows the seat
 //   enemies/DayCycle.cpp   the day clock, beside the wave spawner: after the tutorial the gauge fills
 //                          over about 33 seconds; when it is full the day count goes up, night falls,
 //                          the wave banner shows and the spawner releases the night's zombies; when the
