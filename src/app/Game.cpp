@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/content/JsonFile.h"
 #include "engine/content/Loader.h"
+#include "engine/json/JsonFile.h"
 #include "game/player/Player.h"
 #include "game/progress/LevelLoader.h"
 #include "game/weapons/GunHold.h"

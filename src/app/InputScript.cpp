@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/InputRecorder.h"
-#include "engine/content/JsonFile.h"
+#include "engine/json/JsonFile.h"
 #include "engine/scene/ObjectPath.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "engine/content/JsonFile.h"
+#include "engine/json/JsonFile.h"
 
 namespace holdout {
 

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "engine/content/JsonFile.h"
 #include "engine/content/NavSceneGeometry.h"
+#include "engine/json/JsonFile.h"
 #include "engine/scene/ObjectPath.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"

@@ -1,6 +1,6 @@
 #include "engine/content/SceneList.h"
 
-#include "engine/content/JsonFile.h"
+#include "engine/json/JsonFile.h"
 
 namespace holdout {
 

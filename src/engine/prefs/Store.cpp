@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "engine/content/JsonFile.h"
+#include "engine/json/JsonFile.h"
 
 namespace holdout {
 

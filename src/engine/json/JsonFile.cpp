@@ -1,4 +1,4 @@
-#include "engine/content/JsonFile.h"
+#include "engine/json/JsonFile.h"
 
 #include <fstream>
 #include <sstream>

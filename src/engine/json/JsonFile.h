@@ -4,8 +4,8 @@
 // Every reader of a file that a person or a program may hand the game (scenes, prefabs, the scene
 // list, animation controllers, the save) goes through here, so that they share its limits: no NUL
 // bytes, no nesting past kMaxJsonNesting, no number beyond a double, and messages that never carry
-// the library's tags or a whole hostile value. It is its own small library (holdout_jsonfile), below
-// the store and the animation module, which read JSON files too.
+// the library's tags or a whole hostile value. It is an engine module of its own, below the store,
+// the animation module and the content loader, which all read JSON files.
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
