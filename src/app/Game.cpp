@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "engine/content/EngineTypes.h"
 #include "engine/content/Loader.h"
 #include "engine/json/JsonFile.h"
+#include "game/GameTypes.h"
 #include "game/player/Player.h"
 #include "game/progress/LevelLoader.h"
 #include "game/weapons/GunHold.h"
@@ -120,6 +122,9 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
 
     s->runtime_ = std::make_unique<Runtime>(*s->store_, options.seed);
     s->runtime_->setScreenSize(options.screen);
+    addEngineTypes(s->runtime_->types());
+    addGameTypes(s->runtime_->types());
+    for (const ComponentType* t : options.extraTypes) s->runtime_->types().add(*t);
     Session* self = s.get();
     s->runtime_->setSceneFactory([self](Runtime& rt, int index) {
         std::string loadError;

@@ -1,6 +1,7 @@
 #pragma once
-// The wiring that `sim` and `play` share: the save, the runtime, the content's scene list and the
-// factory that builds a scene by build index through the content loader.
+// The wiring that `sim` and `play` share: the save, the runtime with the engine's and the game's
+// component types, the content's scene list and the factory that builds a scene by build index
+// through the content loader.
 //
 //   SessionOptions o;
 //   o.save = "save.json";
@@ -34,6 +35,8 @@ struct SessionOptions {
     std::vector<std::pair<std::string, int32_t>> sets;  // written into the store before the scene starts
     std::string contentDir;                             // empty: defaultContentDir()
     Vec2 screen{1280, 720};
+    // Component types the content may name beside the engine's and the game's (a test's own).
+    std::vector<const ComponentType*> extraTypes;
 };
 
 class Session {
@@ -72,9 +75,9 @@ private:
     std::map<std::string, int32_t, std::less<>> startValues_;
 };
 
-// Opens the save, makes the runtime, loads the first scene, puts the save's values into their ranges
-// (some of which the scene sets) and applies the --set keys as given. Returns null with `error` set
-// (one message naming the file and the place) when the save or the content is bad.
+// Opens the save, makes the runtime with its types, loads the first scene, puts the save's values into
+// their ranges (some of which the scene sets) and applies the --set keys as given. Returns null with
+// `error` set (one message naming the file and the place) when the save or the content is bad.
 std::unique_ptr<Session> openSession(const SessionOptions& options, std::string* error);
 
 // False, with "FILE: not a save file ...", when `save` exists but is a folder or a device: such a

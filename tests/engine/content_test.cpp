@@ -109,6 +109,7 @@ std::filesystem::path scratchDir(const std::string& name) {
 
 class ContentLoad : public ::testing::Test {
 protected:
+    ContentLoad() { f.runtime.types().add<ContentProbe>(); }
     Scene& load(const std::string& file) {
         std::string error;
         auto s = loadSceneFile(f.runtime, 0, kFixtures / file, LoadOptions{defaultContentDir()}, &error);
@@ -238,6 +239,7 @@ TEST(ContentSession, RefusedContent_RunsNothingAndWritesNoSave) {
     SessionOptions o;
     o.scene = (dir / "scene.json").string();
     o.save = (dir / "save.json").string();
+    o.extraTypes = {&ContentProbe::staticType()};
     o.sets = {{"day", 3}};
     std::string error;
     auto session = openSession(o, &error);
@@ -272,6 +274,8 @@ TEST(ContentSession, RequiredReferencesAndPartners_AreRefusedWhenMissing) {
         if (c.partner) components = probe + ", " + components;
         std::ofstream(file) << R"({"objects": [{"name": "A", "components": [)" << components << "]}]}";
         test::SimFixture fx;
+        fx.runtime.types().add<ContentProbe>();
+        fx.runtime.types().add<NeedyProbe>();
         std::string error;
         auto s = loadSceneFile(fx.runtime, 0, file, LoadOptions{defaultContentDir()}, &error);
         if (c.error.empty())
@@ -289,6 +293,7 @@ TEST(ContentSession, ReferencesToAComponentWithAnotherFirstBase_LoadAndDumpAsThe
         {"name": "A", "components": [{"type": "OffsetProbe", "peer": "B", "peers": ["B", null, "A"]}]},
         {"name": "B", "components": [{"type": "OffsetProbe", "peer": "A"}]}]})";
     test::SimFixture fx;
+    fx.runtime.types().add<OffsetProbe>();
     std::string error;
     auto s = loadSceneFile(fx.runtime, 0, file, LoadOptions{defaultContentDir()}, &error);
     ASSERT_TRUE(s) << error;
@@ -320,6 +325,7 @@ TEST(ContentSession, ReloadByBuildIndex_BuildsTheSceneAgainAndSurvivesAFileGoneB
     SessionOptions o;
     o.scene = (dir / "scene.json").string();
     o.sets = {{"day", 4}};
+    o.extraTypes = {&ContentProbe::staticType()};
     std::string error;
     auto session = openSession(o, &error);
     ASSERT_TRUE(session) << error;

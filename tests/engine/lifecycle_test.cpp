@@ -261,16 +261,17 @@ TEST(CheckedMisuse, NamesThatNameNothingParentCyclesAndTwinTypesAreLoud) {
         {"parent under itself", [](SimFixture&, Recorder& r) { r.gameObject().setParent(&r.gameObject()); },
          "setParent would make \"O\" its own ancestor"},
         {"twin type",
-         [](SimFixture&, Recorder&) {
+         [](SimFixture& f, Recorder&) {
              ComponentType twin;
              twin.name = "Recorder";
-             TypeRegistry::instance().add(twin);
+             f.runtime.types().add(twin);
          },
          "two component types are named \"Recorder\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SimFixture f;
+        f.runtime.types().add<Recorder>();
         Log log;
         auto& r = f.object("O").addComponent<Recorder>();
         r.log = &log;
@@ -280,7 +281,7 @@ TEST(CheckedMisuse, NamesThatNameNothingParentCyclesAndTwinTypesAreLoud) {
         f.simulate(2.0);
         EXPECT_EQ(countOf(log, "o:undeclared") + countOf(log, "r:undeclared"), 0);
         EXPECT_EQ(r.gameObject().parent(), nullptr);
-        EXPECT_EQ(TypeRegistry::instance().find("Recorder"), &Recorder::staticType());
+        EXPECT_EQ(f.runtime.types().find("Recorder"), &Recorder::staticType());
     }
 }
 

@@ -560,8 +560,10 @@ TEST(UiContent, BadSettingsAreNamed) {
 
 // ---- through the content loader
 
+// The fixtures' buttons call a UiTarget, which only this test's registry knows.
 std::unique_ptr<Scene> loadFixture(SimFixture& f, const char* name, std::string* error) {
     const std::filesystem::path dir = std::filesystem::path(HOLDOUT_FIXTURES_DIR) / "ui";
+    f.runtime.types().add<UiTarget>();
     return loadSceneFile(f.runtime, 0, dir / name, LoadOptions{dir}, error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one fixture every behaviour test uses: a runtime with an in-memory store and a fixed seed,
-// a scene to build objects in, and stepping by frames or seconds at a fixed frame time.
+// the engine's and the game's component types (a test adds its own to `runtime.types()`), a scene
+// to build objects in, and stepping by frames or seconds at a fixed frame time.
 //
 //   SimFixture f;
 //   auto& player = f.object("Player");
@@ -13,16 +14,20 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/EngineTypes.h"
 #include "engine/content/NavSceneGeometry.h"
 #include "engine/prefs/Store.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "game/GameTypes.h"
 
 namespace holdout::test {
 
 class SimFixture {
 public:
     explicit SimFixture(uint64_t seed = 1, float dt = 1.0f / 60.0f) : runtime(store, seed), dt(dt) {
+        addEngineTypes(runtime.types());
+        addGameTypes(runtime.types());
         runtime.setSceneFactory([this](Runtime& rt, int index) {
             ++reloads;
             lastLoadIndex = index;

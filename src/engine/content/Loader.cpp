@@ -352,7 +352,7 @@ private:
         if (!e.is_object()) expected(w, "a component {\"type\": ...}", e);
         if (!e.contains("type")) refuse(w, "a component needs a \"type\"");
         std::string typeName = text(e["type"], w / "type");
-        const ComponentType* type = TypeRegistry::instance().find(typeName);
+        const ComponentType* type = scene_->runtime().types().find(typeName);
         if (!type) refuse(w / "type", "unknown component type \"" + typeName + "\"");
         if (++componentCount_ > kMaxComponents)
             refuse(w, "the scene would hold more than " + std::to_string(kMaxComponents) + " components");

@@ -22,7 +22,8 @@ struct LoadOptions {
     std::filesystem::path contentDir;
 };
 
-// Builds the scene; null with `error` set when the file is refused. The scene has not begun.
+// Builds the scene, finding component types in `runtime.types()`; null with `error` set when the file
+// is refused. The scene has not begun.
 std::unique_ptr<Scene> loadSceneFile(Runtime& runtime, int buildIndex, const std::filesystem::path& file,
                                      const LoadOptions& options, std::string* error);
 

@@ -49,11 +49,6 @@ const RoutineOp* ComponentType::routine(std::string_view n) const {
     return nullptr;
 }
 
-TypeRegistry& TypeRegistry::instance() {
-    static TypeRegistry r;
-    return r;
-}
-
 void TypeRegistry::add(const ComponentType& t) {
     auto [it, fresh] = types_.try_emplace(t.name, &t);
     // Content names a type by its name alone: a second type of that name would take the first one's

@@ -20,6 +20,9 @@
 //       t.op("offwaveTxt", &Player::offwaveTxt);
 //       t.routine("DoFlame", &GunHold::DoFlame);
 //   }
+//
+// and is listed once, by name, in its layer's list of types (engine/content/EngineTypes.cpp,
+// game/GameTypes.cpp), which the app adds to the runtime's registry: content finds only listed types.
 
 #include <cstdint>
 #include <functional>
@@ -177,11 +180,15 @@ struct ComponentType {
     }
 };
 
-// Maps content names to component types. Filled by HOLDOUT_REGISTER before main() runs.
+// Maps content names to component types. The runtime holds one; the app fills it from the engine's
+// and the game's lists, and a test adds its own types to its fixture's.
 class TypeRegistry {
 public:
-    static TypeRegistry& instance();
     void add(const ComponentType& t);
+    template <class T>
+    void add() {
+        add(T::staticType());
+    }
     const ComponentType* find(std::string_view name) const;
     std::vector<const ComponentType*> all() const;
 
@@ -360,11 +367,6 @@ private:
     ComponentType& t_;
 };
 
-template <class T>
-struct Registrar {
-    Registrar() { TypeRegistry::instance().add(T::staticType()); }
-};
-
 }  // namespace holdout
 
 // Inside the class body: declares the type hooks.
@@ -379,7 +381,7 @@ private:                                                                        
                                                                                    \
 public:
 
-// In the source file: registers the class and opens the body of its describe(t) function.
+// In the source file: defines the class's type and opens the body of its describe(t) function.
 #define HOLDOUT_REGISTER(T)                                                            \
     const ::holdout::ComponentType& T::staticType() {                                  \
         static const ::holdout::ComponentType type = [] {                              \
@@ -392,5 +394,4 @@ public:
         }();                                                                           \
         return type;                                                                   \
     }                                                                                  \
-    static const ::holdout::Registrar<T> holdout_registrar_##T;                        \
     void T::describe([[maybe_unused]] ::holdout::TypeBuilder<T>& t)

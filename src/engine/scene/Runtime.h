@@ -1,6 +1,7 @@
 #pragma once
-// What outlives a scene: the store, the random source, the input state, the screen size and the
-// list of scenes by build index. Owns the current scene and replaces it when one asks for a load.
+// What outlives a scene: the store, the random source, the input state, the screen size, the
+// component types content may name, and the list of scenes by build index. Owns the current scene
+// and replaces it when one asks for a load.
 
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
 #include "engine/prefs/Store.h"
+#include "engine/scene/ComponentType.h"
 #include "engine/scene/Scene.h"
 
 namespace holdout {
@@ -24,6 +26,9 @@ public:
     Store& prefs() { return *store_; }
     Random& random() { return random_; }
     Input& input() { return input_; }
+    // Empty until the app (or a test) adds the lists it runs with; the loader looks types up here.
+    TypeRegistry& types() { return types_; }
+    const TypeRegistry& types() const { return types_; }
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
@@ -46,6 +51,7 @@ private:
     Store* store_;
     Random random_;
     Input input_;
+    TypeRegistry types_;
     Vec2 screen_{1280, 720};
     float fixedDeltaTime_ = 0.02f;
     SceneFactory factory_;

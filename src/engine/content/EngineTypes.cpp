@@ -1,0 +1,54 @@
+#include "engine/content/EngineTypes.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/ComponentType.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LineRenderer.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace holdout {
+
+void addEngineTypes(TypeRegistry& types) {
+    // anim
+    types.add<Animator>();
+
+    // fx
+    types.add<ParticleEffect>();
+
+    // nav
+    types.add<NavMeshAgent>();
+    types.add<NavMeshModifier>();
+    types.add<NavMeshSurface>();
+
+    // physics
+    types.add<BoxCollider>();
+    types.add<CapsuleCollider>();
+    types.add<Rigidbody>();
+    types.add<SphereCollider>();
+
+    // render
+    types.add<Camera>();
+    types.add<Light>();
+    types.add<MeshRenderer>();
+
+    // ui
+    types.add<Button>();
+    types.add<Canvas>();
+    types.add<Image>();
+    types.add<LineRenderer>();
+    types.add<Slider>();
+    types.add<Text>();
+}
+
+}  // namespace holdout
