@@ -63,11 +63,6 @@ endforeach()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# holdout's libraries are linked whole (see holdout_link); CMake 3.25 knows no such feature for
-# emscripten's linker, which takes the usual flags.
-set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
-set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
-
 # Its compiler warns at every coroutine that <experimental/coroutine> goes away in a later version;
 # engine/time/Coroutine.h takes <coroutine> as soon as the library has it.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
