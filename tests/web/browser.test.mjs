@@ -238,7 +238,9 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
   await t.test('a folder where the save should be is moved aside and a new game starts', async () => {
     await page.evaluate(() => new Promise((ok, fail) => {
       const FS = Module.FS, save = '/save/holdout/save.json';
-      try { FS.unlink(save); } catch { /* the new game may not have saved yet */ }
+      // The game's atomic writes rename over the save, and this emscripten's file system keeps the
+      // replaced file's name entry as well: each unlink takes one of them.
+      for (let i = 0; i < 8 && FS.analyzePath(save).exists; ++i) FS.unlink(save);
       FS.mkdir(save);
       FS.writeFile(save + '/kept', 'all that is in it');
       FS.syncfs(false, (err) => (err ? fail(err) : ok()));
