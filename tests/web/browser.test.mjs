@@ -1,6 +1,6 @@
-// The browser build played in headless Chromium: the page starts and draws the city with its HUD, a
-// touch drag and a mouse drag walk the survivor, the first touch goes full screen, the progress
-// outlives a reload, and a bad stored save (or a folder in its place) is moved aside for a new game. Needs build/web/ (./dev web) and Chromium; skips, saying why, without them.
+// The browser build played in headless Chromium: the page starts and draws the city with its HUD, its
+// files arrive compressed, a touch drag and a mouse drag walk the survivor, the first touch goes full
+// screen, the progress outlives a reload, and a bad stored save (or a folder in its place) is moved aside for a new game. Needs build/web/ (./dev web) and Chromium; skips, saying why, without them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -82,6 +82,8 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
   const page = await browser.newPage();
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  const answers = [];
+  page.on('response', (r) => answers.push({ url: r.url(), status: r.status(), encoding: r.headers()['content-encoding'] }));
   await page.setViewport(viewport);
   await page.goto(url);
 
@@ -122,6 +124,19 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
     assert.ok(stats.colours > 50, `only ${stats.colours} colours: not the city`);
     const share = stats.light / stats.labelPixels;
     assert.ok(share > 0.02 && share < 0.5, `no light HUD text on the resource panel (${share})`);
+  });
+
+  await t.test('the page\'s files come compressed, and its icon is there', async () => {
+    assert.deepEqual(answers.filter((a) => a.status >= 400), []);
+    for (const name of ['index.js', 'index.wasm', 'index.data']) {
+      const a = answers.find((x) => new URL(x.url).pathname === `/${name}`);
+      assert.ok(a && ['br', 'gzip'].includes(a.encoding), `${name}: ${JSON.stringify(a)}`);
+    }
+    const icon = await page.evaluate(async () => {
+      const r = await fetch(document.querySelector('link[rel=icon]').href);
+      return { status: r.status, type: r.headers.get('content-type') };
+    });
+    assert.deepEqual(icon, { status: 200, type: 'image/svg+xml' });
   });
 
   // Drags from below the middle of the frame (clear of the HUD) by the mouse or a finger and holds
