@@ -32,7 +32,7 @@ class Refusal extends Error {
 }
 
 // The path's segments, decoded, or a refusal. Only the origin form ("/a/b?q") is taken.
-export function segmentsOf(target) {
+function segmentsOf(target) {
   if (typeof target !== 'string' || !target.startsWith('/')) throw new Refusal(400);
   const end = target.search(/[?#]/);
   let path;
