@@ -12,6 +12,7 @@
 #include "engine/scene/ObjectPath.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Validate.h"
 
 namespace holdout {
 
@@ -133,7 +134,7 @@ struct PendingRef {
     Where where;
 };
 
-class Loader : public ContentCheck {
+class Loader : private ValidationReport {
 public:
     Loader(Runtime& runtime, int buildIndex, fs::path file, const LoadOptions& options)
         : scene_(std::make_unique<Scene>(runtime, buildIndex)), file_(std::move(file)), options_(options) {}
@@ -154,20 +155,23 @@ public:
         for (size_t i = 0; i < objects.size(); ++i) buildEntry(objects, root / "objects", i, nullptr);
         for (auto& r : refs_) resolve(r);
         for (auto& [o, where] : objectOrigins_) checkWorldPose(*o, where);
-        for (auto& [component, where] : origins_) runCheck(*component, where);
+        validate(*scene_, *this);
+        if (firstFault_) throw Refusal{*firstFault_};
         return std::move(scene_);
     }
 
-    // ---- ContentCheck
-    void fail(std::string_view field, std::string message) override {
-        if (!checkFailure_)
-            checkFailure_ = (field.empty() ? checking_ : checking_ / std::string(field)).message(message);
+private:
+    // ---- ValidationReport: a fault is placed where its component was written; the first one refuses
+    // the file.
+    void fail(const Component& c, std::string_view field, const std::string& message) override {
+        if (firstFault_) return;
+        const Where& where = origins_.at(&c);
+        firstFault_ = (field.empty() ? where : where / std::string(field)).message(message);
     }
     std::string resolvePath(std::string_view relative) const override {
         return contentPath(relative).string();
     }
 
-private:
     struct Prefab {
         const json* def;
         Where where;
@@ -358,7 +362,7 @@ private:
             refuse(w, "the scene would hold more than " + std::to_string(kMaxComponents) + " components");
         Component& c = o.addComponent(type->create());
         Where cw = w.with(" (" + typeName + ")");
-        origins_.emplace_back(&c, cw);
+        origins_.emplace(&c, cw);
         for (auto& [key, value] : e.items()) {
             if (key == "type") continue;
             setSetting(c, key, value, cw / key);
@@ -447,15 +451,6 @@ private:
         }
     }
 
-    void runCheck(Component& c, const Where& where) {
-        const ComponentType& t = c.type();
-        checkPartners(c, where);
-        if (!t.check) return;
-        checking_ = where;
-        t.check(c, *this);
-        if (checkFailure_) throw Refusal{*checkFailure_};
-    }
-
     // Positions, turns and scales that are each a legal float can still multiply through the parents
     // into a world that is not finite; nothing could run in it.
     static void checkWorldPose(const GameObject& o, const Where& where) {
@@ -470,26 +465,6 @@ private:
                                   " times (\"" + o.path() + "\")");
     }
 
-    // What the type declared it cannot work without: required references and partner components.
-    static void checkPartners(Component& c, const Where& where) {
-        const ComponentType& t = c.type();
-        for (const Field& f : t.fields) {
-            if (!f.required) continue;
-            const Where fw = where / f.name;
-            for (size_t i = 0; i < f.size(c); ++i)
-                if (!std::get<GameObject*>(f.get(c, i)))
-                    refuse(f.list ? fw.at(i) : fw,
-                           f.kind == FieldKind::Component
-                               ? "is required: name an object with a " + f.refTypeName()
-                               : std::string("is required: name an object"));
-        }
-        for (const Partner& p : t.partners)
-            if (!p.present(c.gameObject()))
-                refuse(where, t.name + " needs a " + p.typeName +
-                                  (p.inParent ? " on its object or an ancestor" : " on its object") + " (\"" +
-                                  c.gameObject().path() + "\")");
-    }
-
     std::unique_ptr<Scene> scene_;
     int objectCount_ = 0;
     int64_t componentCount_ = 0;
@@ -500,11 +475,10 @@ private:
     std::map<std::string, json> files_;
     std::map<std::string, Prefab, std::less<>> prefabs_;
     std::vector<std::string> instancing_;
-    std::vector<std::pair<Component*, Where>> origins_;
+    std::map<const Component*, Where> origins_;
     std::vector<PendingRef> refs_;
     std::map<std::pair<Component*, const Field*>, size_t> refIndex_;
-    Where checking_;
-    std::optional<std::string> checkFailure_;
+    std::optional<std::string> firstFault_;
 };
 
 }  // namespace

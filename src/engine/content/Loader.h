@@ -3,8 +3,9 @@
 // anything runs. The format is described in docs/scene-format.md.
 //
 // Loading is in four passes: build every object and component from the file (prefab instances
-// expanded, settings applied), resolve every reference by path, run each component type's own
-// content check, and only then hand the scene back for Scene::begin(). Any fault refuses the whole
+// expanded, settings applied), resolve every reference by path, validate the scene against what each
+// component type declares (engine/scene/Validate.h), and only then hand the scene back for
+// Scene::begin(). Any fault refuses the whole
 // file with one message: "FILE: JSON.PATH: what is wrong" (with "line N" for a parse error).
 
 #include <filesystem>

@@ -23,7 +23,12 @@
 //
 // and is listed once, by name, in its layer's list of types (engine/content/EngineTypes.cpp,
 // game/GameTypes.cpp), which the app adds to the runtime's registry: content finds only listed types.
+//
+// The table also declares what a scene must give the component, checked for every scene
+// (engine/scene/Validate.h): required references, partner components, and rules of the common kinds
+// (at least N entries, not negative, one of, carries a T). `t.check` is for what relates fields.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -127,23 +132,31 @@ struct RoutineOp {
     MemberId member;
 };
 
-// Extra load-time checks of a component's content ("a list shorter than needed"). Called after
-// every field and reference is resolved, before anything runs. Report problems with fail().
+// The checks of a component's content (validate(), engine/scene/Validate.h), as a declared rule or a
+// type's own check sees them. Called once every field and reference is set, before anything runs.
 class ContentCheck {
 public:
     virtual ~ContentCheck() = default;
-    // `field` names the field at fault (or is empty for the component as a whole).
+    // `field` names the field at fault, with "[i]" for one entry of a list ("Loots[1]"), or is empty
+    // for the component as a whole.
     virtual void fail(std::string_view field, std::string message) = 0;
     // A path given in the content (relative to the content folder) as a file path.
     virtual std::string resolvePath(std::string_view relative) const = 0;
 };
 
-// A component the type cannot work without, on its own object (or, with inParent, on the object or
-// one of its ancestors). The loader refuses a scene that lacks it.
+// A component the type cannot work without: on its own object, on it or an ancestor, or on it or a
+// descendant (inactive ones included).
 struct Partner {
+    enum class Where { Object, Parent, Children };
     std::string typeName;
-    bool inParent = false;
+    Where where = Where::Object;
     std::function<bool(const GameObject&)> present;
+};
+
+// One rule of the field table: applied to a component of the type, with the field it is about.
+struct FieldRule {
+    size_t field;  // index in ComponentType::fields
+    std::function<void(const Field&, const Component&, ContentCheck&)> apply;
 };
 
 struct ComponentType {
@@ -155,6 +168,8 @@ struct ComponentType {
     // Start order: lower runs first; equal orders run in scene order.
     int executionOrder = 0;
     std::vector<Partner> partners;
+    std::vector<FieldRule> rules;
+    // The type's own check of relations between fields; run when everything declared holds.
     std::function<void(Component&, ContentCheck&)> check;
     // The physics hooks the class overrides, found at registration: the world calls no others.
     // A type made without registration is sent every event.
@@ -252,14 +267,15 @@ struct FieldShape<std::vector<E, A>> {
     static E& at(std::vector<E, A>& v, size_t i) { return v.at(i); }
 };
 
-// The one place that reads and writes a member of component class T through its real type.
-template <class T, class M>
+// The one place that reads and writes a member of component class T through its real type. The
+// member may be declared in a base C of T.
+template <class T, class C, class M>
 class MemberAccess final : public FieldAccess {
     using Shape = FieldShape<M>;
     using Element = FieldElement<typename Shape::Element>;
 
 public:
-    explicit MemberAccess(M T::*member) : member_(member) {}
+    explicit MemberAccess(M C::*member) : member_(member) {}
     size_t size(const Component& c) const override { return Shape::size(of(c)); }
     void resize(Component& c, size_t n) const override { Shape::resize(of(c), n); }
     FieldValue get(const Component& c, size_t i) const override { return Element::get(Shape::at(of(c), i)); }
@@ -270,7 +286,7 @@ public:
 private:
     const M& of(const Component& c) const { return static_cast<const T&>(c).*member_; }
     M& of(Component& c) const { return static_cast<T&>(c).*member_; }
-    M T::*member_;
+    M C::*member_;
 };
 
 }  // namespace detail
@@ -292,9 +308,11 @@ public:
             own(&T::OnCollisionEnter, &C::OnCollisionEnter, ComponentType::CollisionEnter));
     }
 
-    // Declares a field by its game name. The kind follows from the member's C++ type.
-    template <class M>
-    TypeBuilder& field(std::string name, M T::*member, bool content = true) {
+    // Declares a field by its game name. The kind follows from the member's C++ type; the member may
+    // be declared in a base C of T (`&UIElement::size` for a Text).
+    template <class C, class M>
+    TypeBuilder& field(std::string name, M C::*member, bool content = true) {
+        static_assert(std::is_base_of_v<C, T>, "a field is a member of the component or of a base of it");
         using Shape = detail::FieldShape<std::remove_cv_t<M>>;
         using Element = detail::FieldElement<typename Shape::Element>;
         Field f;
@@ -302,25 +320,98 @@ public:
         f.content = content;
         f.kind = Element::kind;
         f.list = Shape::list;
-        f.access = std::make_shared<detail::MemberAccess<T, M>>(member);
+        f.access = std::make_shared<detail::MemberAccess<T, C, M>>(member);
         if constexpr (Element::kind == FieldKind::Component) f.refType = Element::refType();
         t_.fields.push_back(std::move(f));
         return *this;
     }
 
-    // Marks declared reference fields as required: null (or a null list entry) is refused at load.
+    // Marks declared reference fields as required: null (or a null list entry) is refused.
     template <class... Names>
     TypeBuilder& required(const Names&... names) {
         (markRequired(names), ...);
         return *this;
     }
 
-    // Declares a partner component that must be on this component's object (or, for needsInParent,
-    // on it or an ancestor); the loader refuses a scene without it.
+    // Declares a partner component that must be on this component's object (needs), on it or an
+    // ancestor (needsInParent), or on it or a descendant, inactive ones too (needsInChildren).
     template <class P>
     TypeBuilder& needs();
     template <class P>
     TypeBuilder& needsInParent();
+    template <class P>
+    TypeBuilder& needsInChildren();
+
+    // ---- rules of the common kinds, each about declared fields. A name that is not declared, or a
+    // field of a kind the rule cannot read, is a programming error caught when the type is first used.
+
+    // A list holds at least `n` entries; `what` names them in the message ("needs at least 2 items,
+    // has 1").
+    TypeBuilder& minEntries(std::string_view name, size_t n, std::string what = "entries") {
+        return entryCount(name, "minEntries", n, true, std::move(what));
+    }
+    // A list holds exactly `n` entries.
+    TypeBuilder& entries(std::string_view name, size_t n, std::string what = "entries") {
+        return entryCount(name, "entries", n, false, std::move(what));
+    }
+
+    // Numbers (an integer, a number, each axis of a vector; each entry of a list) are 0 or more.
+    template <class... Names>
+    TypeBuilder& notNegative(const Names&... names) {
+        (addRule(names, "notNegative", numeric,
+                 [](const Field& f, const Component& c, ContentCheck& cc) {
+                     for (size_t i = 0; i < f.size(c); ++i)
+                         if (negative(f.get(c, i))) cc.fail(entryName(f, i), "must not be negative");
+                 }),
+         ...);
+        return *this;
+    }
+
+    // An integer (or each integer of a list) is `least` or more.
+    TypeBuilder& notBelow(std::string_view name, int32_t least) {
+        return addRule(name, "notBelow", isKind<FieldKind::Int>,
+                       [least](const Field& f, const Component& c, ContentCheck& cc) {
+                           for (size_t i = 0; i < f.size(c); ++i)
+                               if (std::get<int32_t>(f.get(c, i)) < least)
+                                   cc.fail(entryName(f, i), "must be " + std::to_string(least) + " or more");
+                       });
+    }
+
+    // An integer holds one of `values`; `meaning` (if given) says what they stand for, in the message:
+    // "must be 0, 1, 2 or 3 (melee, pistol, assault rifle, flamethrower)".
+    TypeBuilder& oneOf(std::string_view name, std::vector<int32_t> values, std::string meaning = "") {
+        std::vector<std::string> shown;
+        for (int32_t v : values) shown.push_back(std::to_string(v));
+        std::string message =
+            "must be " + alternatives(shown) + (meaning.empty() ? "" : " (" + meaning + ")");
+        return addRule(
+            name, "oneOf", isKind<FieldKind::Int>,
+            [values = std::move(values), message](const Field& f, const Component& c, ContentCheck& cc) {
+                for (size_t i = 0; i < f.size(c); ++i)
+                    if (std::find(values.begin(), values.end(), std::get<int32_t>(f.get(c, i))) ==
+                        values.end())
+                        cc.fail(entryName(f, i), message);
+            });
+    }
+    // A string holds one of `values`: "must be left, center or right".
+    TypeBuilder& oneOf(std::string_view name, std::vector<std::string> values) {
+        std::string message = "must be " + alternatives(values);
+        return addRule(
+            name, "oneOf", isKind<FieldKind::String>,
+            [values = std::move(values), message](const Field& f, const Component& c, ContentCheck& cc) {
+                for (size_t i = 0; i < f.size(c); ++i)
+                    if (std::find(values.begin(), values.end(), std::get<std::string>(f.get(c, i))) ==
+                        values.end())
+                        cc.fail(entryName(f, i), message);
+            });
+    }
+
+    // Each object a reference names carries a P on itself (null entries are for required() to refuse).
+    template <class P, class... Names>
+    TypeBuilder& carries(const Names&... names);
+    // Each object a reference names lies below this component's object.
+    template <class... Names>
+    TypeBuilder& inside(const Names&... names);
 
     // C is T or a base of it: the class the member function is declared in, as `&T::fn` names it.
     template <class C>
@@ -344,24 +435,75 @@ public:
         return *this;
     }
 
+    // Relations between fields that no rule above says; run once every declared rule holds.
     TypeBuilder& check(std::function<void(T&, ContentCheck&)> fn) {
         t_.check = [fn = std::move(fn)](Component& c, ContentCheck& cc) { fn(static_cast<T&>(c), cc); };
         return *this;
     }
 
 private:
-    void markRequired(std::string_view name) {
-        for (auto& f : t_.fields)
-            if (f.name == name) {
-                if (!f.isReference())
-                    throw std::logic_error(t_.name + ": required() names \"" + f.name +
-                                           "\", which is no reference");
-                f.required = true;
-                return;
+    using KindTest = bool (*)(const Field&);
+    static bool numeric(const Field& f) {
+        return f.kind == FieldKind::Int || f.kind == FieldKind::Float || f.kind == FieldKind::Vec3;
+    }
+    static bool reference(const Field& f) { return f.isReference(); }
+    static bool listed(const Field& f) { return f.list; }
+    template <FieldKind K>
+    static bool isKind(const Field& f) {
+        return f.kind == K;
+    }
+    static bool negative(const FieldValue& v) {
+        if (auto* i = std::get_if<int32_t>(&v)) return *i < 0;
+        if (auto* x = std::get_if<float>(&v)) return *x < 0;
+        if (auto* p = std::get_if<Vec3>(&v)) return p->x < 0 || p->y < 0 || p->z < 0;
+        return false;
+    }
+    // The field at fault as a message names it: "Loots[1]" for an entry of a list.
+    static std::string entryName(const Field& f, size_t i) {
+        return f.list ? f.name + "[" + std::to_string(i) + "]" : f.name;
+    }
+    // "a, b or c"
+    static std::string alternatives(const std::vector<std::string>& values) {
+        std::string out;
+        for (size_t i = 0; i < values.size(); ++i)
+            out += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i];
+        return out;
+    }
+
+    size_t declared(std::string_view name, const char* word, KindTest fits) const {
+        for (size_t i = 0; i < t_.fields.size(); ++i)
+            if (t_.fields[i].name == name) {
+                if (!fits(t_.fields[i]))
+                    throw std::logic_error(t_.name + ": " + word + "() names \"" + std::string(name) +
+                                           "\", a field of a kind it cannot check");
+                return i;
             }
         // A misspelt name is a programming error in the registration, caught when the type is first used.
-        throw std::logic_error(t_.name + ": required() names no declared field \"" + std::string(name) +
+        throw std::logic_error(t_.name + ": " + word + "() names no declared field \"" + std::string(name) +
                                "\"");
+    }
+
+    // By the field's index: the table is still being filled.
+    template <class Fn>
+    TypeBuilder& addRule(std::string_view name, const char* word, KindTest fits, Fn fn) {
+        t_.rules.push_back({declared(name, word, fits), std::move(fn)});
+        return *this;
+    }
+
+    TypeBuilder& entryCount(std::string_view name, const char* word, size_t n, bool orMore,
+                            std::string what) {
+        return addRule(
+            name, word, listed,
+            [n, orMore, what = std::move(what)](const Field& f, const Component& c, ContentCheck& cc) {
+                const size_t has = f.size(c);
+                if (orMore ? has >= n : has == n) return;
+                cc.fail(f.name, std::string("needs ") + (orMore ? "at least " : "") + std::to_string(n) +
+                                    " " + what + ", has " + std::to_string(has));
+            });
+    }
+
+    void markRequired(std::string_view name) {
+        t_.fields[declared(name, "required", reference)].required = true;
     }
 
     ComponentType& t_;

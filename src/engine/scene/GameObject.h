@@ -196,16 +196,52 @@ struct FieldElement<R*> {
 template <class T>
 template <class P>
 TypeBuilder<T>& TypeBuilder<T>::needs() {
-    t_.partners.push_back(
-        {P::staticType().name, false, [](const GameObject& o) { return o.getComponent<P>() != nullptr; }});
+    t_.partners.push_back({P::staticType().name, Partner::Where::Object,
+                           [](const GameObject& o) { return o.getComponent<P>() != nullptr; }});
     return *this;
 }
 
 template <class T>
 template <class P>
 TypeBuilder<T>& TypeBuilder<T>::needsInParent() {
-    t_.partners.push_back({P::staticType().name, true,
+    t_.partners.push_back({P::staticType().name, Partner::Where::Parent,
                            [](const GameObject& o) { return o.getComponentInParent<P>() != nullptr; }});
+    return *this;
+}
+
+template <class T>
+template <class P>
+TypeBuilder<T>& TypeBuilder<T>::needsInChildren() {
+    t_.partners.push_back({P::staticType().name, Partner::Where::Children,
+                           [](const GameObject& o) { return o.getComponentInChildren<P>(true) != nullptr; }});
+    return *this;
+}
+
+template <class T>
+template <class P, class... Names>
+TypeBuilder<T>& TypeBuilder<T>::carries(const Names&... names) {
+    (addRule(names, "carries", reference,
+             [](const Field& f, const Component& c, ContentCheck& cc) {
+                 for (size_t i = 0; i < f.size(c); ++i)
+                     if (const GameObject* o = std::get<GameObject*>(f.get(c, i)); o && !o->getComponent<P>())
+                         cc.fail(entryName(f, i), "\"" + o->path() + "\" carries no " + P::staticType().name);
+             }),
+     ...);
+    return *this;
+}
+
+template <class T>
+template <class... Names>
+TypeBuilder<T>& TypeBuilder<T>::inside(const Names&... names) {
+    (addRule(
+         names, "inside", reference,
+         [](const Field& f, const Component& c, ContentCheck& cc) {
+             const GameObject& self = c.gameObject();
+             for (size_t i = 0; i < f.size(c); ++i)
+                 if (const GameObject* o = std::get<GameObject*>(f.get(c, i)); o && !o->isDescendantOf(self))
+                     cc.fail(entryName(f, i), "\"" + o->path() + "\" is not inside \"" + self.path() + "\"");
+         }),
+     ...);
     return *this;
 }
 
