@@ -288,7 +288,7 @@ TEST(AnimatorEmpty, WithoutAControllerEveryCallIsHarmless) {
     auto& o = f.object("Box");
     auto& anim = o.addComponent<Animator>();
     anim.controller = "anim/not-loaded.json";
-    f.begin();
+    f.beginHalfBuilt("a controller that names no file, which the check refuses: every call stays harmless");
     anim.setBool("walk", true);
     anim.setTrigger("loot");
     anim.setFloat("movement", 1);
@@ -448,7 +448,7 @@ TEST(AnimatorContentCheck, LoadsTheFileOrNamesItWithThePlace) {
     // An Animator woken later with the same content path shares the checked definition.
     auto& later = f.object("Later").addComponent<Animator>();
     later.controller = "anim/box.json";
-    f.begin();
+    f.beginHalfBuilt("the faulty animators above are the check's own cases");
     EXPECT_EQ(good.currentStateName(), "closed");
     EXPECT_EQ(later.currentStateName(), "closed");
 }

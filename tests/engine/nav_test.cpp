@@ -461,7 +461,8 @@ TEST(NavWorld, TheSameGeometryIsBuiltOnce) {
 TEST(NavWorld, AGridTooFineToHoldIsNotBuilt) {
     Yard y;
     y.f.scene().find("Navigation")->getComponent<NavMeshSurface>()->cellSize = 0.001f;
-    y.f.begin();
+    y.f.beginHalfBuilt(
+        "a cell size the surface's check refuses: the build itself must still refuse the grid");
     EXPECT_FALSE(y.nav().build());
 }
 

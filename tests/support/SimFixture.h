@@ -9,19 +9,56 @@
 //   f.begin();
 //   f.simulate(2.0);
 //   EXPECT_EQ(f.store.get("day"), 1);
+//
+// begin() first holds the scene to what its component types declare, as the content loader does
+// (engine/scene/Validate.h): a fault fails the test with the object, the component and the field.
+// A test about a missing piece (the guard that keeps a component harmless without it) says so:
+// f.beginHalfBuilt("why").
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "app/Game.h"
 #include "engine/content/EngineTypes.h"
 #include "engine/content/NavSceneGeometry.h"
 #include "engine/prefs/Store.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Validate.h"
 #include "game/GameTypes.h"
 
 namespace holdout::test {
+
+// A scene built in code that content could not make. Thrown out of the test body, it fails the test
+// with every fault.
+class RefusedScene : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Every fault of the scene, each as "Object/Path (Type).field: message"; content paths are read from
+// the content folder, as `sim` reads them.
+class FixtureReport : public ValidationReport {
+public:
+    void fail(const Component& c, std::string_view field, const std::string& message) override {
+        faults += "\n  " + c.gameObject().path() + " (" + c.type().name + ")" +
+                  (field.empty() ? "" : "." + std::string(field)) + ": " + message;
+    }
+    std::string resolvePath(std::string_view relative) const override {
+        std::filesystem::path p(relative);
+        return (p.is_absolute() ? p : defaultContentDir() / p).string();
+    }
+    std::string faults;
+};
+
+inline void requireValid(Scene& s) {
+    FixtureReport report;
+    if (!validate(s, report))
+        throw RefusedScene("the scene built in code fails its declarations:" + report.faults);
+}
 
 class SimFixture {
 public:
@@ -34,6 +71,7 @@ public:
             auto s = std::make_unique<Scene>(rt, index);
             provideNavGeometry(*s);
             if (rebuild) rebuild(*s);
+            if (halfBuilt_.empty()) requireValid(*s);
             return s;
         });
         provideNavGeometry(runtime.setScene(std::make_unique<Scene>(runtime, 0)));
@@ -46,7 +84,16 @@ public:
         return scene().createObject(std::move(name), parent);
     }
 
-    void begin() { scene().begin(); }
+    void begin() {
+        requireValid(scene());
+        scene().begin();
+    }
+    // Begins without holding the scene to its declarations (scenes it rebuilds too): `why` names the
+    // missing piece and why the test leaves it out.
+    void beginHalfBuilt(std::string_view why) {
+        halfBuilt_ = why;
+        scene().begin();
+    }
     // One frame of `dt` (input latched, scene ticked, store end-of-frame, pending load done).
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) runtime.frame(dt);
@@ -61,6 +108,9 @@ public:
     std::function<void(Scene&)> rebuild;
     int reloads = 0;
     int lastLoadIndex = -1;
+
+private:
+    std::string halfBuilt_;  // why the scene is begun without its declarations held
 };
 
 }  // namespace holdout::test

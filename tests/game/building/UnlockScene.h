@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/building/moneysink.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "support/SimFixture.h"
 
@@ -29,6 +30,7 @@ struct UnlockScene {
     SimFixture f;
     GameObject& playerObj = f.object("Player");
     Player& player = playerObj.addComponent<Player>();
+    AmmoPanels ammo{f, player};
     moneysink& sink = playerObj.addComponent<moneysink>();
     GameObject& reachObj = f.object("Reach");
     GameObject& pointObj = f.object("Point");

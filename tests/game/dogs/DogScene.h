@@ -19,6 +19,7 @@
 #include "game/loot/ItemDrop.h"
 #include "game/loot/loadItems.h"
 #include "game/movement/cameramovement.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "game/weapons/BulletControl.h"
 #include "game/weapons/WeaponScene.h"
@@ -36,6 +37,7 @@ struct DogScene {
     SimFixture f;
     GameObject& playerObj = f.object("Player");
     Player& player = playerObj.addComponent<Player>();
+    AmmoPanels ammo{f, player};
     GameObject& cam = f.object("Camera");
 
     explicit DogScene(uint64_t seed = 1) : f(seed) {
@@ -130,7 +132,8 @@ struct DogScene {
     Zombie& addZombie(const Vec3& at, int32_t hp = 3) {
         Zombie& zombie = makeZombie(f, at, hp);
         zombie.gameObject().addComponent<Animator>().controller = kZombieController;
-        auto& agent = zombie.gameObject().addComponent<NavMeshAgent>();
+        f.object("Arms", &zombie.gameObject());  // swung by the controller
+        auto& agent = *zombie.getComponent<NavMeshAgent>();
         agent.speed = 2;
         agent.radius = 0.4f;
         zombie.player = &playerObj;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,7 +22,15 @@ namespace {
 
 using test::SimFixture;
 
-const std::string kPlayerController = std::string(HOLDOUT_CONTENT_DIR) + "/anim/player.json";
+// The part of the player's controller the trap plays: the detonation pose.
+std::shared_ptr<const AnimatorController> poseController() {
+    std::string error;
+    auto c = AnimatorController::parse(R"({"layers": [{"entry": "idle", "states": {"idle": {"loop": true},
+        "detonate": {"duration": 0.8}}, "transitions": [{"from": "detonate", "to": "idle", "exitTime": 1, "duration": 0.1}]}]})",
+                                       error);
+    EXPECT_TRUE(c) << error;
+    return c;
+}
 const Vec3 kAway{0, 0, -20};
 
 struct TrapScene {
@@ -46,7 +56,7 @@ struct TrapScene {
     }
     GameObject& walker(const char* tag, bool trigger, bool animated) {
         GameObject& o = test::personBody(f, "Walker", tag, trigger, kAway);
-        if (animated) o.addComponent<Animator>().controller = kPlayerController;
+        if (animated) o.addComponent<Animator>().setController(poseController());
         return o;
     }
     double now() { return f.scene().clock().time; }

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/enemies/forthealth.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "support/SimFixture.h"
 
@@ -30,6 +31,7 @@ struct PlayerHealth {
     PlayerHealth(Scene& scene, int hp) {
         auto& playerObj = scene.createObject("Player");
         player = &playerObj.addComponent<Player>();
+        test::AmmoPanels ammo(scene, *player);
         body = &playerObj.addComponent<Animator>();
         body->setController(controller(R"({"layers": [{"entry": "idle",
             "states": {"idle": {"loop": true}, "death": {"duration": 2}}}]})"));

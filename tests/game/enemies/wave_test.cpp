@@ -13,6 +13,7 @@
 #include "game/enemies/BossZombieGen.h"
 #include "game/enemies/ZombieGenerator.h"
 #include "game/enemies/ZombieManager.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "support/SimFixture.h"
 
@@ -50,6 +51,7 @@ struct WaveScene {
           player(f.object("Player").addComponent<Player>()),
           manager(f.object("ZombieManager").addComponent<ZombieManager>()) {
         player.setEnabled(false);  // only its wave count is used
+        test::AmmoPanels ammo(f, player);
         manager.player = &player;
         for (int city = 0; city < 2; ++city)
             for (int i = 0; i < pointsPerCity; ++i) {

@@ -23,6 +23,7 @@
 #include "game/enemies/forthealth.h"
 #include "game/enemies/health.h"
 #include "game/movement/cameramovement.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "game/weapons/GunHold.h"
 #include "support/SimFixture.h"
@@ -56,8 +57,9 @@ struct ZombieScene {
     SimFixture f;
     GameObject& playerObj = f.object("Player");
     Player& player = playerObj.addComponent<Player>();
+    test::AmmoPanels ammo{f, player};
     health& hp = playerObj.addComponent<health>();
-    GunHold& gun = playerObj.addComponent<GunHold>();
+    GunHold& gun = test::addGunHolder(f, playerObj);
     GameObject& group = f.object("Group");
     GameObject& zombieObj = f.object("Zombie", &group);
     Zombie* zombie = nullptr;
@@ -112,6 +114,7 @@ struct ZombieScene {
         body = &bodyObj.addComponent<MeshRenderer>();
         body->skinned = true;
         body->color = kGreen;
+        f.object("Arms", &zombieObj);  // swung by the controller
     }
 
     // Begins the scene and wakes the zombie as its spawn group would.
@@ -461,7 +464,10 @@ TEST(ZombieVehicleTest, AVehicleRightOnTheZombieThrowsItAlongThePlainHeading) {
 
 TEST_F(ZombieTest, FightsTheDogThatEngagedItUntilTheDogFalls) {
     auto& dogObj = f.object("Dog");
+    dogObj.addComponent<NavMeshAgent>();
+    dogObj.addComponent<Animator>();
     auto& dog = dogObj.addComponent<Dog>();
+    dog.player = &playerObj;
     dog.health = 2;
     wake();
     dogObj.setPosition(zombiePos() + Vec3(5, 0, 0));
@@ -499,7 +505,10 @@ TEST_F(ZombieTest, TheAttackAnimationStrikesOncePerPass) {
 
     // A dog that engaged it takes the blows, as long as the fight lasts.
     auto& dogObj = f.object("Dog");
+    dogObj.addComponent<NavMeshAgent>();
+    dogObj.addComponent<Animator>();
     auto& dog = dogObj.addComponent<Dog>();
+    dog.player = &playerObj;
     dog.health = 100;
     dogObj.setPosition({1, 0, 2});
     zombie->dog = &dogObj;
@@ -513,6 +522,8 @@ TEST_F(ZombieTest, TheAttackAnimationStrikesOncePerPass) {
 
 TEST_F(ZombieTest, GuardsOfTheFirstDogFreeItAndCountOnlyAsKills) {
     auto& dogObj = f.object("FirstDog");
+    dogObj.addComponent<NavMeshAgent>();
+    dogObj.addComponent<Animator>();
     auto& dog = dogObj.addComponent<Dog>();
     dog.first = true;
     dog.player = &playerObj;

@@ -1,7 +1,8 @@
 #pragma once
-// A small scene for the loot tests: a player with its loot panel (a slider), its smoke and `max`
-// effects and the guide line's renderer; the camera rig with the resource labels and the resource
-// panel; and boxes made to order, each with a lid, a solid body, its animation controller and items.
+// A small scene for the loot tests: a player with its loot panel (a slider), its ammunition labels,
+// its smoke and `max` effects and the guide line's renderer; the camera rig with the resource labels
+// and the resource panel; and boxes made to order, each with a lid, a solid body, its animation
+// controller and items.
 //
 // The player's body is a solid capsule on a kinematic body, so it stays where a test puts it.
 
@@ -20,6 +21,7 @@
 #include "game/loot/loadItems.h"
 #include "game/loot/resources.h"
 #include "game/movement/cameramovement.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "support/SimFixture.h"
 
@@ -37,6 +39,7 @@ struct LootScene {
     Rigidbody& body = playerObj.addComponent<Rigidbody>();
     CapsuleCollider& capsule = playerObj.addComponent<CapsuleCollider>();
     Player& player = playerObj.addComponent<Player>();
+    AmmoPanels ammo{f, player};
     GameObject& lootUI = f.object("LootUI");
     Slider& slider = f.object("Slider", &lootUI).addComponent<Slider>();
     ParticleEffect& smoke = f.object("SmokeExpl", &playerObj).addComponent<ParticleEffect>();

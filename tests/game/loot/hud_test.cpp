@@ -26,7 +26,6 @@ TEST(ResourceLabels, ShowTheStoredAmountsBeforeTheFirstFrame) {
                {"0", "12", "-3", "2", "1000000", "7"}}}) {
         LootScene s;
         for (auto [k, v] : c.stored) s.f.store.set(k, v);
-        for (int i = 0; i < 3; ++i) s.player.ammos.push_back(&s.f.object("Ammo").addComponent<Text>());
         s.begin();
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(s.labels[static_cast<size_t>(i)]->text, c.shown[i]) << c.name << " " << i;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <map>
 
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/dogs/Dog.h"
 #include "game/loot/LootScene.h"
 #include "game/weapons/WeaponScene.h"
@@ -35,7 +37,6 @@ TEST(ItemGains, EachTagAddsItsAmountToItsKeysAndRefreshesTheLabels) {
           GainCase{"Untagged", {}}, GainCase{"Wood", {}}}) {
         LootScene s;
         LootBox& box = s.addBox({0, 0, 0}, {c.tag, "wood"});
-        for (int i = 0; i < 3; ++i) s.player.ammos.push_back(&s.f.object("Ammo").addComponent<Text>());
         s.begin();
         box.Loots[0]->setActive(true);
         box.Loots[0]->getComponent<ItemDrop>()->addresource();
@@ -112,7 +113,9 @@ TEST(ItemFlight, ADogsItemFliesToTheDog) {
     LootScene s;
     auto& dogObj = s.f.object("Dog");
     dogObj.setPosition({10, 0, 10});
-    dogObj.addComponent<Dog>();
+    dogObj.addComponent<NavMeshAgent>();
+    dogObj.addComponent<Animator>();
+    dogObj.addComponent<Dog>().player = &s.playerObj;
     auto& item = s.f.object("Bone", &dogObj);
     item.setTag("gasoline");
     item.setActive(false);
@@ -182,6 +185,9 @@ TEST(ItemGains, AmmunitionCollectedDuringAFightSurvivesTheGunsWriteBack) {
     item.addComponent<Rigidbody>();
     item.addComponent<SphereCollider>().radius = 0.2f;
     auto& drop = item.addComponent<ItemDrop>();
+    auto& spare = w.f.object("Spare", &boxObj);  // a box holds two items at least
+    spare.setActive(false);
+    box.Loots = {&item, &spare};
     w.begin();
     w.stepUntilTargeted();
     w.f.simulate(0.5);

@@ -236,6 +236,7 @@ TEST(LootTaps, ScreenTapsEmptyTheBoxThroughTheAnimationEvent_OneEventPerPass) {
     LootScene s;
     auto& anim = s.playerObj.addComponent<Animator>();
     anim.controller = std::string(HOLDOUT_CONTENT_DIR) + "/anim/player.json";
+    test::addGunHolder(s.f, s.playerObj);
     LootBox& box = s.addBox({0, 0, 0}, {"wood", "wood", "metal"});
     s.begin();
     s.walkInto(box);

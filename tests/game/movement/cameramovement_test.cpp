@@ -7,6 +7,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "support/SimFixture.h"
 
@@ -21,6 +22,7 @@ struct RigScene {
         auto& playerObj = f.object("Player");
         playerObj.setPosition({0, 0, -40});
         player = &playerObj.addComponent<Player>();
+        test::AmmoPanels ammo(f, *player);
         auto& start = f.object("Start");
         start.setPosition({100, 0, -40});
         player->startingPoints.push_back(&start);

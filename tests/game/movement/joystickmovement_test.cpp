@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/movement/cameramovement.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "game/weapons/GunHold.h"
 #include "support/SimFixture.h"
@@ -35,7 +36,12 @@ struct StickScene {
     explicit StickScene(SimFixture& f, float canvasScale = 1) {
         playerObj = &f.object("Player");
         player = &playerObj->addComponent<Player>();
+        test::AmmoPanels ammo(f, *player);
         gun = &playerObj->addComponent<GunHold>();
+        auto& bat = f.object("Bat", playerObj);
+        bat.setTag("closeCombat");
+        bat.setActive(false);
+        gun->guns.push_back(&bat);
         anim = &playerObj->addComponent<Animator>();
         anim->setController(walkController());
 

@@ -11,6 +11,7 @@
 #include "app/Game.h"
 #include "engine/content/Loader.h"
 #include "engine/math/Quat.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,6 +22,7 @@
 #include "game/movement/cameramovement.h"
 #include "game/movement/car.h"
 #include "game/movement/joystickmovement.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "support/SimFixture.h"
 
@@ -55,6 +57,7 @@ struct VehicleScene {
     SimFixture f{1, 0.02f};
     GameObject& playerObj = f.object("Player");
     Player& player = playerObj.addComponent<Player>();
+    test::AmmoPanels ammo{f, player};
     CapsuleCollider& capsule = playerObj.addComponent<CapsuleCollider>();
     Rigidbody& playerBody = floatingBody(playerObj, 0);
     MeshRenderer* bodyMesh = nullptr;
@@ -391,7 +394,12 @@ TEST(VehicleDriving, WithoutItsVehicleBodyOrGaugeTheSeatIsNotDriven) {
             }
             if (w == NoGauge) (k == Kind::Car ? s.carsc.fill : s.bikesc.fill) = nullptr;
             s.f.store.set("gasoline", 2);
-            s.start();
+            if (w == NoVehicle) {
+                s.start();
+            } else {
+                s.f.beginHalfBuilt("a vehicle without its body or gauge, which content cannot make");
+                s.f.step();
+            }
             (k == Kind::Car ? s.player.cardrive : s.player.bikedrive) = true;
             s.hold({0, 60});
             s.f.simulate(11);
@@ -476,6 +484,7 @@ TEST(VehicleDriving, AZombieRunOverFasterThanTenMetresASecondIsKilled) {
         auto& zc = zo.addComponent<CapsuleCollider>();
         zc.isTrigger = true;
         zc.center = {0, 0.9f, 0};
+        zo.addComponent<NavMeshAgent>();
         auto& z = zo.addComponent<Zombie>();
         z.player = &s.playerObj;
         z.HP = 3;

@@ -9,10 +9,13 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/movement/bike.h"
 #include "game/movement/cameramovement.h"
+#include "game/player/AmmoPanels.h"
 #include "support/SimFixture.h"
 
 namespace holdout {
@@ -248,7 +251,15 @@ TEST(PlayerStart, SetsTheDayLabelAmmunitionAndTheRigsVehicle) {
     f.store.set("pistolAmmo", 7);
     f.store.set("shotgunAmmo", 12);
     DayScene s(f);
+    // A bike as the city has one: its body, its handles and its fuel gauge.
     auto& bike = f.object("Bike");
+    bike.addComponent<Rigidbody>().isKinematic = true;
+    auto& ride = bike.addComponent<holdout::bike>();
+    ride.handle = &f.object("Handle", &bike);
+    ride.handle1 = &f.object("Handle1", &bike);
+    ride.fuel = &f.object("Fuel");
+    ride.fill = &f.object("Fill", ride.fuel).addComponent<Image>();
+    ride.nofuel = &f.object("NoFuel");
     s.player->bike = &bike;
     f.begin();
     f.step();
@@ -328,6 +339,7 @@ TEST(PlayerLooting, ATapStartsTheLootAnimationUnlessItIsPlaying) {
     DayScene s(f);
     auto& anim = s.player->gameObject().addComponent<Animator>();
     anim.controller = std::string(HOLDOUT_CONTENT_DIR) + "/anim/player.json";
+    test::addGunHolder(f, s.player->gameObject());
     f.begin();
     f.step();
     auto tap = [&] {

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/ui/LineRenderer.h"
 #include "game/loot/LootBox.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "support/SimFixture.h"
 
@@ -22,6 +24,7 @@ struct TutorialScene {
     SimFixture f;
     GameObject& playerObj = f.object("Player");
     Player& player = playerObj.addComponent<Player>();
+    test::AmmoPanels ammo{f, player};
     GameObject& tutorialObj = f.object("Tutorial");
     LineRenderer& line = tutorialObj.addComponent<LineRenderer>();
     linerendTut& tut = tutorialObj.addComponent<linerendTut>();
@@ -44,7 +47,9 @@ struct TutorialScene {
         points[3]->setActive(false);
         auto& boxObj = f.object("Box", &f.object("Pile", points[4]));
         boxObj.setActive(false);
+        boxObj.addComponent<Animator>();
         box = &boxObj.addComponent<LootBox>();
+        box->Loots = {&f.object("Item", &boxObj), &f.object("Item", &boxObj)};
         tut.player = &playerObj;
         tut.points.assign(points, points + 6);
         tut.bat = &bat;

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "game/scenery/OJig.h"
 #include "game/scenery/cameralook.h"
@@ -39,6 +40,7 @@ TEST(setcover, ThePlayersBodyIsInCoverWhileInASpot_AndLeavingEitherOfTwoOverlapp
     coverSpot(f, {3, 0, 0});  // overlaps the first between x = 1 and 2
     GameObject& playerObj = personBody(f, "Player", "Player", false, {-10, 0, 0});
     Player& player = playerObj.addComponent<Player>();
+    test::AmmoPanels ammo(f, player);
     player.setEnabled(false);
     f.begin();
     f.step();
@@ -63,6 +65,7 @@ TEST(setcover, OnlyAPlayersBodyCounts_AndABodyWithoutAPlayerIsPassedOver) {
     coverSpot(f, {0, 0, 0});
     GameObject& playerObj = personBody(f, "Player", "Player", false, {-10, 0, 0});
     Player& player = playerObj.addComponent<Player>();
+    test::AmmoPanels ammo(f, player);
     player.setEnabled(false);
     // A reach volume of the player's: tagged like it, but a trigger.
     GameObject& reach = personBody(f, "Reach", "Player", true, {0, 0, 0});

@@ -5,18 +5,21 @@
 // a camera rig; and zombies that stand where the test puts them.
 //
 // The Player, camera rig and zombies' own behaviours that would move things are left out or
-// switched off: the zombies have no agent and no animator, so they never walk or strike.
+// switched off: the zombies' agents have no navigation mesh to walk on and they have no animator, so
+// they never walk or strike.
 
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/Zombie.h"
 #include "game/movement/cameramovement.h"
+#include "game/player/AmmoPanels.h"
 #include "game/player/Player.h"
 #include "game/weapons/BulletControl.h"
 #include "game/weapons/CloseCombat.h"
@@ -28,7 +31,8 @@ namespace holdout::test {
 
 inline const std::string kPlayerController = std::string(HOLDOUT_CONTENT_DIR) + "/anim/player.json";
 
-// A zombie as the city has it: a trigger capsule on a kinematic body, with no target yet.
+// A zombie as the city has it: a trigger capsule on a kinematic body and its agent, with no target
+// yet.
 inline Zombie& makeZombie(SimFixture& f, const Vec3& at, int32_t hp) {
     auto& z = f.object("Zombie");
     z.setTag("zombie");
@@ -39,6 +43,7 @@ inline Zombie& makeZombie(SimFixture& f, const Vec3& at, int32_t hp) {
     capsule.radius = 0.4f;
     capsule.height = 1.8f;
     capsule.center = {0, 0.9f, 0};
+    z.addComponent<NavMeshAgent>();
     auto& zombie = z.addComponent<Zombie>();
     zombie.HP = hp;
     return zombie;
@@ -53,6 +58,7 @@ struct WeaponScene {
     GameObject& playerObj = f.object("Player");
     Animator& animator = playerObj.addComponent<Animator>();
     Player& player = playerObj.addComponent<Player>();
+    AmmoPanels ammo{f, player};
     SphereCollider& reach = playerObj.addComponent<SphereCollider>();
     GunHold& gun = playerObj.addComponent<GunHold>();
     cameramovement* rig = nullptr;

@@ -25,7 +25,8 @@ using test::SimFixture;
 
 const std::string kRecoil = std::string(HOLDOUT_CONTENT_DIR) + "/anim/recoil.json";
 
-// A gun holder with one shot controller under it, switched off, and its pool of bullets.
+// A gun holder (with its melee weapon only) and one shot controller under it, switched off, with
+// its pool of bullets.
 struct ControllerScene {
     SimFixture f;
     GameObject& holderObj = f.object("Holder");
@@ -39,6 +40,11 @@ struct ControllerScene {
 
     explicit ControllerScene(int bullets, float shootTime = 0.2f, float deadtime = 10) {
         holderObj.setPosition({0, 1, 0});
+        // A holder always has its melee weapon first; this one is never drawn.
+        auto& bat = f.object("Bat", &holderObj);
+        bat.setTag("closeCombat");
+        bat.setActive(false);
+        holder.guns.push_back(&bat);
         muzzleObj.setActive(false);
         muzzleObj.setLocalPosition({0, 0, 0.5f});
         c.shootTime = shootTime;
