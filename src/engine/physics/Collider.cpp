@@ -16,8 +16,8 @@ void Collider::OnDisable() {
 namespace {
 template <class T>
 void commonFields(TypeBuilder<T>& t) {
-    t.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger));
-    t.field("center", static_cast<Vec3 T::*>(&Collider::center));
+    t.field("isTrigger", &Collider::isTrigger);
+    t.field("center", &Collider::center);
 }
 }  // namespace
 

@@ -148,7 +148,8 @@ public:
 // descendant (inactive ones included).
 struct Partner {
     enum class Where { Object, Parent, Children };
-    std::string typeName;
+    // Looked up when asked: two types may need each other.
+    const ComponentType& (*type)() = nullptr;
     Where where = Where::Object;
     std::function<bool(const GameObject&)> present;
 };
@@ -412,6 +413,9 @@ public:
     // Each object a reference names lies below this component's object.
     template <class... Names>
     TypeBuilder& inside(const Names&... names);
+    // Each object a reference names sits under a parent, which `what` names in the message ("its
+    // panel": the component shows or hides the parent with it).
+    TypeBuilder& parented(std::string_view name, std::string what);
 
     // C is T or a base of it: the class the member function is declared in, as `&T::fn` names it.
     template <class C>

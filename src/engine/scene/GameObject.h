@@ -196,7 +196,7 @@ struct FieldElement<R*> {
 template <class T>
 template <class P>
 TypeBuilder<T>& TypeBuilder<T>::needs() {
-    t_.partners.push_back({P::staticType().name, Partner::Where::Object,
+    t_.partners.push_back({&P::staticType, Partner::Where::Object,
                            [](const GameObject& o) { return o.getComponent<P>() != nullptr; }});
     return *this;
 }
@@ -204,7 +204,7 @@ TypeBuilder<T>& TypeBuilder<T>::needs() {
 template <class T>
 template <class P>
 TypeBuilder<T>& TypeBuilder<T>::needsInParent() {
-    t_.partners.push_back({P::staticType().name, Partner::Where::Parent,
+    t_.partners.push_back({&P::staticType, Partner::Where::Parent,
                            [](const GameObject& o) { return o.getComponentInParent<P>() != nullptr; }});
     return *this;
 }
@@ -212,7 +212,7 @@ TypeBuilder<T>& TypeBuilder<T>::needsInParent() {
 template <class T>
 template <class P>
 TypeBuilder<T>& TypeBuilder<T>::needsInChildren() {
-    t_.partners.push_back({P::staticType().name, Partner::Where::Children,
+    t_.partners.push_back({&P::staticType, Partner::Where::Children,
                            [](const GameObject& o) { return o.getComponentInChildren<P>(true) != nullptr; }});
     return *this;
 }
@@ -243,6 +243,16 @@ TypeBuilder<T>& TypeBuilder<T>::inside(const Names&... names) {
          }),
      ...);
     return *this;
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::parented(std::string_view name, std::string what) {
+    return addRule(name, "parented", reference,
+                   [what = std::move(what)](const Field& f, const Component& c, ContentCheck& cc) {
+                       for (size_t i = 0; i < f.size(c); ++i)
+                           if (const GameObject* o = std::get<GameObject*>(f.get(c, i)); o && !o->parent())
+                               cc.fail(entryName(f, i), "\"" + o->path() + "\" must sit under " + what);
+                   });
 }
 
 }  // namespace holdout

@@ -49,7 +49,7 @@ void checkNeeds(const Component& c, ComponentCheck& cc) {
     }
     for (const Partner& p : t.partners)
         if (!p.present(c.gameObject()))
-            cc.fail("", t.name + " needs a " + p.typeName + partnerPlace(p.where) + " (\"" +
+            cc.fail("", t.name + " needs a " + p.type().name + partnerPlace(p.where) + " (\"" +
                             c.gameObject().path() + "\")");
 }
 

@@ -19,7 +19,7 @@ Component* receiver(const GameObject& target, const std::string& component, cons
 }  // namespace
 
 HOLDOUT_REGISTER(Button) {
-    t.field("size", static_cast<Vec3 Button::*>(&UIElement::size));
+    t.field("size", &UIElement::size);
     t.field("target", &Button::target);
     t.field("component", &Button::component);
     t.field("operation", &Button::operation);

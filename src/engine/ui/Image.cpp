@@ -19,8 +19,8 @@ bool oneOf(const std::array<std::string_view, N>& names, const std::string& v) {
 }  // namespace
 
 HOLDOUT_REGISTER(Image) {
-    t.field("size", static_cast<Vec3 Image::*>(&UIElement::size));
-    t.field("raycastTarget", static_cast<bool Image::*>(&UIElement::raycastTarget));
+    t.field("size", &UIElement::size);
+    t.field("raycastTarget", &UIElement::raycastTarget);
     t.field("color", &Image::color);
     t.field("shape", &Image::shape);
     t.field("fillMethod", &Image::fillMethod);

@@ -5,7 +5,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(Slider) {
-    t.field("size", static_cast<Vec3 Slider::*>(&UIElement::size));
+    t.field("size", &UIElement::size);
     t.field("minValue", &Slider::minValue);
     t.field("maxValue", &Slider::maxValue);
     t.field("value", &Slider::value_);

@@ -3,7 +3,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(Text) {
-    t.field("size", static_cast<Vec3 Text::*>(&UIElement::size));
+    t.field("size", &UIElement::size);
     t.field("text", &Text::text);
     t.field("fontSize", &Text::fontSize);
     t.field("color", &Text::color);

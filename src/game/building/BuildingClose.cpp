@@ -14,10 +14,8 @@ HOLDOUT_REGISTER(BuildingClose) {
     t.field("door", &BuildingClose::door);
     t.op("scaleup", &BuildingClose::scaleup);
     t.required("roofs");
+    t.minEntries("roofs", 1, "roof piece");
     t.needsInParent<buildingOpen>();
-    t.check([](BuildingClose& b, ContentCheck& c) {
-        if (b.roofs.empty()) c.fail("roofs", "needs at least one roof piece");
-    });
 }
 
 void BuildingClose::Awake() { open_ = getComponentInParent<buildingOpen>(); }

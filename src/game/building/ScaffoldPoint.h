@@ -51,25 +51,24 @@ private:
 
 template <class T>
 void ScaffoldPoint::describeFields(TypeBuilder<T>& t) {
-    t.field("fill", own<T>(&T::fill));
-    t.field("price", own<T>(&T::price));
-    t.field("price1", own<T>(&T::price1));
-    t.field("moneynum", own<T>(&T::moneynum), false);
-    t.field("moneynum1", own<T>(&T::moneynum1), false);
-    t.field("woodneeded", own<T>(&T::woodneeded));
-    t.field("metalneeded", own<T>(&T::metalneeded));
-    t.field("player", own<T>(&T::player), false);
-    t.field("appear", own<T>(&T::appear));
-    t.field("ScaffoldNum", own<T>(&T::ScaffoldNum));
-    t.field("wood", own<T>(&T::wood));
-    t.field("metal", own<T>(&T::metal));
-    t.routine("moneycheck", own<T>(&T::moneycheck));
-    t.routine("moneycheck1", own<T>(&T::moneycheck1));
+    t.field("fill", &T::fill);
+    t.field("price", &T::price);
+    t.field("price1", &T::price1);
+    t.field("moneynum", &T::moneynum, false);
+    t.field("moneynum1", &T::moneynum1, false);
+    t.field("woodneeded", &T::woodneeded);
+    t.field("metalneeded", &T::metalneeded);
+    t.field("player", &T::player, false);
+    t.field("appear", &T::appear);
+    t.field("ScaffoldNum", &T::ScaffoldNum);
+    t.field("wood", &T::wood);
+    t.field("metal", &T::metal);
+    t.routine("moneycheck", &T::moneycheck);
+    t.routine("moneycheck1", &T::moneycheck1);
     t.required("fill", "price", "appear");
+    // A negative need would hand material back at completion.
+    t.notNegative("woodneeded", "metalneeded");
     t.check([](T& p, ContentCheck& c) {
-        // A negative need would hand material back at completion.
-        if (p.woodneeded < 0) c.fail("woodneeded", "must not be negative");
-        if (p.metalneeded < 0) c.fail("metalneeded", "must not be negative");
         if (p.metal && !p.price1) c.fail("price1", "is required when the point takes metal: name its label");
     });
 }

@@ -7,25 +7,22 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(UnlockDogHouse) {
-    t.field("fill", own<UnlockDogHouse>(&UnlockDogHouse::fill));
-    t.field("price", own<UnlockDogHouse>(&UnlockDogHouse::price));
+    t.field("fill", &UnlockDogHouse::fill);
+    t.field("price", &UnlockDogHouse::price);
     t.field("price1", &UnlockDogHouse::price1);
     t.field("moneynum", &UnlockDogHouse::moneynum, false);
     t.field("moneynum1", &UnlockDogHouse::moneynum1, false);
     t.field("woodneeded", &UnlockDogHouse::woodneeded);
     t.field("metalneeded", &UnlockDogHouse::metalneeded);
-    t.field("player", own<UnlockDogHouse>(&UnlockDogHouse::player), false);
-    t.field("appear", own<UnlockDogHouse>(&UnlockDogHouse::appear));
+    t.field("player", &UnlockDogHouse::player, false);
+    t.field("appear", &UnlockDogHouse::appear);
     t.field("ScaffoldNum", &UnlockDogHouse::ScaffoldNum);
     t.field("wood", &UnlockDogHouse::wood);
     t.routine("moneycheck", &UnlockDogHouse::moneycheck);
     t.required("fill", "price", "appear");
-    t.check([](UnlockDogHouse& p, ContentCheck& c) {
-        if (p.woodneeded < 0) c.fail("woodneeded", "must not be negative");
-        if (p.metalneeded < 0) c.fail("metalneeded", "must not be negative");
-        // "doghouse" is forced to 0 during the tutorial: a number below 1 would count as built.
-        if (p.ScaffoldNum < 1) c.fail("ScaffoldNum", "must be 1 or more");
-    });
+    t.notNegative("woodneeded", "metalneeded");
+    // "doghouse" is forced to 0 during the tutorial: a number below 1 would count as built.
+    t.notBelow("ScaffoldNum", 1);
 }
 
 void UnlockDogHouse::Start() {

@@ -8,20 +8,18 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(UnlockNextCity) {
-    t.field("fill", own<UnlockNextCity>(&UnlockNextCity::fill));
-    t.field("price", own<UnlockNextCity>(&UnlockNextCity::price));
+    t.field("fill", &UnlockNextCity::fill);
+    t.field("price", &UnlockNextCity::price);
     t.field("killnum", &UnlockNextCity::killnum, false);
     t.field("killNeeded", &UnlockNextCity::killNeeded);
-    t.field("player", own<UnlockNextCity>(&UnlockNextCity::player), false);
-    t.field("appear", own<UnlockNextCity>(&UnlockNextCity::appear));
+    t.field("player", &UnlockNextCity::player, false);
+    t.field("appear", &UnlockNextCity::appear);
     t.field("disappear", &UnlockNextCity::disappear);
     t.field("CityNum", &UnlockNextCity::CityNum);
     t.field("Kill", &UnlockNextCity::Kill);
     t.routine("moneycheck", &UnlockNextCity::moneycheck);
     t.required("fill", "price", "appear", "disappear");
-    t.check([](UnlockNextCity& p, ContentCheck& c) {
-        if (p.killNeeded < 0) c.fail("killNeeded", "must not be negative");
-    });
+    t.notNegative("killNeeded");
 }
 
 void UnlockNextCity::Start() {

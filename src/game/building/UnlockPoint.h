@@ -20,12 +20,6 @@ class Image;
 class Text;
 class moneysink;
 
-// Field tables list members of the registered class; the shared ones are declared here.
-template <class T, class M, class B>
-M T::*own(M B::*member) {
-    return static_cast<M T::*>(member);
-}
-
 class UnlockPoint : public Component {
 public:
     Image* fill = nullptr;

@@ -13,11 +13,9 @@ HOLDOUT_REGISTER(buildingOpen) {
     t.field("building", &buildingOpen::building);
     t.field("door", &buildingOpen::door);
     t.required("roofs");
-    t.check([](buildingOpen& b, ContentCheck& c) {
-        if (b.roofs.empty()) c.fail("roofs", "needs at least one roof piece");
-        if (!b.gameObject().getComponentInChildren<BuildingClose>(true))
-            c.fail("", "needs a BuildingClose (the exit volume) on its object or below it");
-    });
+    t.minEntries("roofs", 1, "roof piece");
+    // The exit volume, which closes the roofs again.
+    t.needsInChildren<BuildingClose>();
 }
 
 // The partner before any trigger event can come; the load check makes sure there is one.

@@ -27,10 +27,8 @@ HOLDOUT_REGISTER(moneysink) {
     t.field("metal3", &moneysink::metal3, false);
     t.field("metal4", &moneysink::metal4, false);
     t.required("woods", "metals");
-    t.check([](moneysink& s, ContentCheck& c) {
-        if (s.woods.size() < kPieces) c.fail("woods", "needs at least 5 wood pieces");
-        if (s.metals.size() < kPieces) c.fail("metals", "needs at least 5 metal pieces");
-    });
+    t.minEntries("woods", kPieces, "wood pieces");
+    t.minEntries("metals", kPieces, "metal pieces");
 }
 
 void moneysink::Start() {

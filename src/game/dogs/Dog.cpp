@@ -56,8 +56,9 @@ HOLDOUT_REGISTER(Dog) {
     t.op("attackhit", &Dog::attackhit);
     t.op("offattack", &Dog::offattack);
     t.op("offdog", &Dog::offdog);
+    t.carries<Player>("player");
+    // A shooter's gun and a scavenger's points and items are the others' to leave out.
     t.check([](Dog& d, ContentCheck& c) {
-        if (d.player && !d.player->getComponent<Player>()) c.fail("player", "carries no Player");
         if (d.shooter) {
             auto* gun = d.bullet ? d.bullet->getComponent<BulletControl>() : nullptr;
             if (!gun || !gun->dog) c.fail("bullet", "a shooter needs a BulletControl marked dog");

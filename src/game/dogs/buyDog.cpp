@@ -20,23 +20,18 @@ HOLDOUT_REGISTER(buyDog) {
     t.op("buydog4", &buyDog::buydog4);
     t.op("buydog5", &buyDog::buydog5);
     t.op("buydog6", &buyDog::buydog6);
+    t.entries("dogCost", LevelLoader::kShopDogs, "prices (dogs 1 to 6)");
+    t.entries("dogsprice", LevelLoader::kShopDogs, "labels (dogs 1 to 6)");
+    t.entries("dogs", LevelLoader::kShopDogs, "dogs (1 to 6)");
+    t.notNegative("dogCost");
+    // An owned dog's button is hidden with its label.
+    t.parented("dogsprice", "its buy button");
+    t.carries<Dog>("dogs");
     t.check([](buyDog& b, ContentCheck& c) {
-        const size_t n = LevelLoader::kShopDogs;
-        if (b.dogCost.size() != n) c.fail("dogCost", "needs 6 prices, for dogs 1 to 6");
-        if (b.dogsprice.size() != n) c.fail("dogsprice", "needs 6 labels, for dogs 1 to 6");
-        if (b.dogs.size() != n) c.fail("dogs", "needs 6 dogs, 1 to 6");
-        for (size_t i = 0; i < b.dogCost.size(); ++i)
-            if (b.dogCost[i] < 0) c.fail("dogCost", "price " + std::to_string(i) + " is negative");
-        for (size_t i = 0; i < b.dogsprice.size(); ++i)
-            if (b.dogsprice[i] && !b.dogsprice[i]->gameObject().parent())
-                c.fail("dogsprice", "label " + std::to_string(i) + " must sit inside its buy button");
-        for (size_t i = 0; i < b.dogs.size(); ++i) {
-            if (!b.dogs[i]) continue;
-            const auto* d = b.dogs[i]->getComponent<Dog>();
-            if (!d || d->dognum != static_cast<int32_t>(i) + 1)
-                c.fail("dogs", "entry " + std::to_string(i) + " must be the Dog with dognum " +
-                                   std::to_string(i + 1));
-        }
+        for (size_t i = 0; i < b.dogs.size(); ++i)
+            if (b.dogs[i]->getComponent<Dog>()->dognum != static_cast<int32_t>(i) + 1)
+                c.fail("dogs[" + std::to_string(i) + "]",
+                       "must be the Dog with dognum " + std::to_string(i + 1));
     });
 }
 

@@ -44,8 +44,6 @@ void checkGroup(ContentCheck& c, const char* field, size_t index, const GameObje
 }
 
 void checkContent(ZombieManager& m, ContentCheck& c) {
-    checkList(c, "points1", m.points1, ZombieManager::kMinPoints, "spawn points");
-    checkList(c, "points2", m.points2, ZombieManager::kMinPoints, "spawn points");
     const size_t used = std::max({m.points1.size(), m.points2.size(), size_t(ZombieManager::kMinGroups)});
     if (checkList(c, "zombieGens", m.zombieGens, used, "spawn groups (5, and one per spawn point)")) {
         for (size_t i = 0; i < m.zombieGens.size(); ++i) {
@@ -58,9 +56,8 @@ void checkContent(ZombieManager& m, ContentCheck& c) {
             if (need > 0) checkGroup(c, "zombieGens", i, m.zombieGens[i]->gameObject(), need);
         }
     }
-    if (checkList(c, "bossZombieGen", m.bossZombieGen, ZombieManager::kMinBossGroups, "boss groups"))
-        for (size_t i = 0; i < size_t(ZombieManager::kMinBossGroups); ++i)
-            checkGroup(c, "bossZombieGen", i, m.bossZombieGen[i]->gameObject(), 1);
+    for (size_t i = 0; i < size_t(ZombieManager::kMinBossGroups); ++i)
+        checkGroup(c, "bossZombieGen", i, m.bossZombieGen[i]->gameObject(), 1);
 }
 
 }  // namespace
@@ -74,6 +71,10 @@ HOLDOUT_REGISTER(ZombieManager) {
     t.field("player", &ZombieManager::player);
     t.op("check", &ZombieManager::check);
     t.required("points1", "points2", "zombieGens", "bossZombieGen");
+    t.minEntries("points1", ZombieManager::kMinPoints, "spawn points");
+    t.minEntries("points2", ZombieManager::kMinPoints, "spawn points");
+    t.minEntries("bossZombieGen", ZombieManager::kMinBossGroups, "boss groups");
+    // How many spawn groups, and how full, follows from the spawn points.
     t.check(checkContent);
 }
 

@@ -21,14 +21,11 @@ HOLDOUT_REGISTER(LootBox) {
     t.field("fscale", &LootBox::fscale, false);
     t.field("first", &LootBox::first);
     t.required("Loots");
+    t.minEntries("Loots", kMinItems, "items");
+    // An item flies home into the box it was revealed from.
+    t.inside("Loots");
     // The looting taps shake the box and shrink it when it is emptied.
     t.needsInParent<Animator>();
-    t.check([](LootBox& b, ContentCheck& c) {
-        if (b.Loots.size() < kMinItems) c.fail("Loots", "a box needs at least 2 items");
-        for (size_t i = 0; i < b.Loots.size(); ++i)
-            if (b.Loots[i] && !b.Loots[i]->isDescendantOf(b.gameObject()))
-                c.fail("Loots", "item " + std::to_string(i) + " is not inside this box");
-    });
 }
 
 void LootBox::Start() { fscale = gameObject().localScale(); }

@@ -45,11 +45,10 @@ void setOnFoot(GameObject& player, bool on) {
 }  // namespace
 
 // The joystick pushes the vehicle's body and drains the vehicle's own gauge.
-void Player::checkSeats(const Player& p, ContentCheck& c) {
-    if (p.car && !(p.car->getComponent<holdout::car>() && p.car->getComponent<Rigidbody>()))
-        c.fail("car", "\"" + p.car->path() + "\" needs a car component and a rigid body");
-    if (p.bike && !(p.bike->getComponent<holdout::bike>() && p.bike->getComponent<Rigidbody>()))
-        c.fail("bike", "\"" + p.bike->path() + "\" needs a bike component and a rigid body");
+void Player::describeSeats(TypeBuilder<Player>& t) {
+    t.carries<holdout::car>("car");
+    t.carries<holdout::bike>("bike");
+    t.carries<Rigidbody>("car", "bike");
 }
 
 void Player::takeCameraRig() {

@@ -9,9 +9,9 @@ namespace holdout {
 HOLDOUT_REGISTER(bike) {
     t.field("handle", &bike::handle);
     t.field("handle1", &bike::handle1);
-    t.field("fuel", static_cast<GameObject * bike::*>(&bike::fuel));
-    t.field("fill", static_cast<Image * bike::*>(&bike::fill));
-    t.field("nofuel", static_cast<GameObject * bike::*>(&bike::nofuel));
+    t.field("fuel", &bike::fuel);
+    t.field("fill", &bike::fill);
+    t.field("nofuel", &bike::nofuel);
     t.required("handle", "handle1", "fuel", "fill", "nofuel");
     t.needs<Rigidbody>();
     t.op("nofuelon", &bike::nofuelon);

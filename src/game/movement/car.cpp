@@ -11,9 +11,9 @@ HOLDOUT_REGISTER(car) {
     t.field("lw", &car::lw);
     t.field("rw1", &car::rw1);
     t.field("lw1", &car::lw1);
-    t.field("fuel", static_cast<GameObject * car::*>(&car::fuel));
-    t.field("fill", static_cast<Image * car::*>(&car::fill));
-    t.field("nofuel", static_cast<GameObject * car::*>(&car::nofuel));
+    t.field("fuel", &car::fuel);
+    t.field("fill", &car::fill);
+    t.field("nofuel", &car::nofuel);
     t.required("rw", "lw", "rw1", "lw1", "fuel", "fill", "nofuel");
     t.needs<Rigidbody>();
     t.op("nofuelon", &car::nofuelon);

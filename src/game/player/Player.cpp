@@ -55,15 +55,11 @@ HOLDOUT_REGISTER(Player) {
     t.op("close", &Player::close);
     t.op("closedogUI", &Player::closedogUI);
     t.required("ammos");
-    t.check([](Player& p, ContentCheck& c) {
-        if (p.ammos.size() < kAmmoLabels) c.fail("ammos", "needs 3 labels: pistol, assault rifle, shotgun");
-        for (size_t i = 0; i < p.ammos.size(); ++i)
-            if (!p.ammos[i]->gameObject().parent())
-                c.fail("ammos", "label " + std::to_string(i) + " must sit under its gun's panel");
-        if (p.dayCounter && !p.dayCounter->gameObject().parent())
-            c.fail("dayCounter", "the day gauge must sit under its panel");
-        checkSeats(p, c);
-    });
+    t.minEntries("ammos", kAmmoLabels, "labels (pistol, assault rifle, shotgun)");
+    // A gun's panel is shown with its label; the day gauge's panel is the day timer.
+    t.parented("ammos", "its gun's panel");
+    t.parented("dayCounter", "its panel");
+    describeSeats(t);
 }
 
 void Player::Start() {

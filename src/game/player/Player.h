@@ -125,8 +125,8 @@ private:
     // ---- seats (movement/Seats.cpp)
     void takeCameraRig();
     void takeSeat(bool& seat, GameObject* vehicle);
-    // The content check of `car` and `bike`: what the joystick drives.
-    static void checkSeats(const Player& p, ContentCheck& c);
+    // The field rules of `car` and `bike`: what the joystick drives.
+    static void describeSeats(TypeBuilder<Player>& t);
 
     // ---- the day cycle (enemies/DayCycle.cpp)
     void startDayCycle();

@@ -15,10 +15,10 @@ HOLDOUT_REGISTER(linerendTut) {
     t.field("bat", &linerendTut::bat);
     t.field("one", &linerendTut::one, false);
     t.required("player", "bat");
+    t.carries<Player>("player");
+    t.minEntries("points", kStages, "guide points, one for each of the stages 0 to 5");
     t.needs<LineRenderer>();
     t.check([](linerendTut& l, ContentCheck& c) {
-        if (!l.player->getComponent<Player>()) c.fail("player", "carries no Player");
-        if (l.points.size() < kStages) c.fail("points", "needs a guide point for each of the stages 0 to 5");
         // Entry 1 is never drawn to; the others are drawn to, and 3 and 4 are acted on.
         for (size_t i = 0; i < l.points.size() && i < kStages; ++i)
             if (i != 1 && !l.points[i]) c.fail("points", "entry " + std::to_string(i) + " must not be null");

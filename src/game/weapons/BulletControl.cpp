@@ -24,9 +24,7 @@ HOLDOUT_REGISTER(BulletControl) {
     t.field("srot", &BulletControl::srot, false);
     t.op("shotoff", &BulletControl::shotoff);
     t.required("shells");
-    t.check([](BulletControl& b, ContentCheck& c) {
-        if (b.shootTime < 0) c.fail("shootTime", "must be 0 or more");
-    });
+    t.notNegative("shootTime");
 }
 
 void BulletControl::Awake() {

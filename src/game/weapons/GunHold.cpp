@@ -47,11 +47,8 @@ HOLDOUT_REGISTER(GunHold) {
     t.op("checkzombie", &GunHold::checkzombie);
     t.routine("DoFlame", &GunHold::DoFlame);
     t.required("guns");
+    t.minEntries("guns", 1, "weapon (the melee weapon at index 0)");
     t.check([](GunHold& g, ContentCheck& c) {
-        if (g.guns.empty()) {
-            c.fail("guns", "needs at least the melee weapon at index 0");
-            return;
-        }
         for (size_t i = 0; i < g.guns.size(); ++i) {
             const std::string at = "entry " + std::to_string(i);
             const Kind kind = kindOf(*g.guns[i]);

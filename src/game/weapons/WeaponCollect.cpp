@@ -15,10 +15,7 @@ HOLDOUT_REGISTER(WeaponCollect) {
     t.field("weaponNum", &WeaponCollect::weaponNum);
     t.field("firsttut", &WeaponCollect::firsttut);
     t.op("checkgun", &WeaponCollect::checkgun);
-    t.check([](WeaponCollect& w, ContentCheck& c) {
-        if (w.weaponNum < 0 || w.weaponNum > 3)
-            c.fail("weaponNum", "must be 0 (melee), 1 (pistol), 2 (assault rifle) or 3 (flamethrower)");
-    });
+    t.oneOf("weaponNum", {0, 1, 2, 3}, "melee, pistol, assault rifle, flamethrower");
 }
 
 void WeaponCollect::Start() {

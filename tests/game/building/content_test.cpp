@@ -79,7 +79,8 @@ TEST(BuildingContent, RefusesPointsSinksAndBuildingsThatCannotWork) {
         {"close_without_open",
          replaced(house, "\"type\": \"buildingOpen\", \"roofs\": [\"./Roof\"]", "\"type\": \"Text\""),
          "BuildingClose", "buildingOpen"},
-        {"empty_roofs", replaced(house, "\"roofs\": [\"./Roof\"]", "\"roofs\": []"), "roofs", "at least one"},
+        {"empty_roofs", replaced(house, "\"roofs\": [\"./Roof\"]", "\"roofs\": []"), "roofs",
+         "at least 1 roof piece"},
     };
     const fs::path dir =
         fs::temp_directory_path() / ("holdout_building_content_" + std::to_string(::getpid()));

@@ -10,6 +10,7 @@
 #include "engine/content/Loader.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Validate.h"
 #include "game/enemies/BossZombieGen.h"
 #include "game/enemies/ZombieGenerator.h"
 #include "game/enemies/ZombieManager.h"
@@ -182,19 +183,18 @@ TEST(WaveTest, StillActiveZombiesAreCountedAgainAndWokenAgain) {
     EXPECT_TRUE(agent->enabled());
 }
 
-// Records what the content check refuses.
-struct RecordingCheck : ContentCheck {
+// Records what the manager's declarations refuse.
+struct RecordingReport : ValidationReport {
     std::vector<std::string> faults;
-    void fail(std::string_view field, std::string message) override {
+    void fail(const Component&, std::string_view field, const std::string& message) override {
         faults.push_back(std::string(field) + ": " + message);
     }
-    std::string resolvePath(std::string_view relative) const override { return std::string(relative); }
 };
 
 std::vector<std::string> contentFaults(ZombieManager& m) {
-    RecordingCheck c;
-    ZombieManager::staticType().check(m, c);
-    return c.faults;
+    RecordingReport r;
+    validate(m, r);
+    return r.faults;
 }
 
 TEST(WaveTest, ContentThatAWaveWouldOverrunIsRefused) {
@@ -224,7 +224,7 @@ TEST(WaveTest, ContentThatAWaveWouldOverrunIsRefused) {
          },
          "zombieGens: zombieGens[1]: zombie Group[1]/Plain has no NavMeshAgent"},
     };
-    // Null entries never reach the check: the loader refuses them as required references.
+    // Null entries never reach the check: they are refused as required references first.
     for (const char* list : {"points1", "points2", "zombieGens", "bossZombieGen"})
         EXPECT_TRUE(ZombieManager::staticType().field(list)->required) << list;
     for (const Case& c : cases) {

@@ -21,13 +21,14 @@ TEST(LootContent, RefusesBoxesItemsAndHudPiecesThatCannotWork) {
         const char* place;
         const char* says;
     };
-    for (const Case& c : {Case{"box_one_item.json", "(LootBox).Loots", "at least 2 items"},
-                          Case{"box_null_item.json", "(LootBox).Loots[1]", "is required"},
-                          Case{"box_foreign_item.json", "(LootBox).Loots", "item 1 is not inside this box"},
-                          Case{"box_without_animator.json", "objects[0]", "LootBox needs a Animator"},
-                          Case{"item_without_body.json", "children[2]", "ItemDrop needs a Rigidbody"},
-                          Case{"finder_without_player.json", "objects[1]", "lootFinder needs a Player"},
-                          Case{"hud_without_rig.json", "objects[1]", "loadItems needs a cameramovement"}}) {
+    for (const Case& c :
+         {Case{"box_one_item.json", "(LootBox).Loots", "at least 2 items"},
+          Case{"box_null_item.json", "(LootBox).Loots[1]", "is required"},
+          Case{"box_foreign_item.json", "(LootBox).Loots[1]", "\"Other/Item\" is not inside \"Box\""},
+          Case{"box_without_animator.json", "objects[0]", "LootBox needs a Animator"},
+          Case{"item_without_body.json", "children[2]", "ItemDrop needs a Rigidbody"},
+          Case{"finder_without_player.json", "objects[1]", "lootFinder needs a Player"},
+          Case{"hud_without_rig.json", "objects[1]", "loadItems needs a cameramovement"}}) {
         test::SimFixture f;
         std::string error;
         auto scene = loadSceneFile(f.runtime, 0, kDir / c.file, LoadOptions{defaultContentDir()}, &error);

@@ -507,13 +507,12 @@ TEST(VehicleContent, RefusesVehiclesTheJoystickCannotDrive) {
         const char* says;
     };
     const std::filesystem::path dir = std::filesystem::path(HOLDOUT_FIXTURES_DIR) / "game" / "vehicles";
-    for (const Case& c :
-         {Case{"vehicles_ok.json", "", ""},
-          Case{"player_car_is_a_box.json", "(Player).car", "needs a car component and a rigid body"},
-          Case{"player_bike_is_the_car.json", "(Player).bike", "needs a bike component"},
-          Case{"car_without_fill.json", "(car).fill", "is required"},
-          Case{"car_without_body.json", "(car)", "car needs a Rigidbody"},
-          Case{"bike_without_rider.json", "(bike)", "needs a first child object"}}) {
+    for (const Case& c : {Case{"vehicles_ok.json", "", ""},
+                          Case{"player_car_is_a_box.json", "(Player).car", "\"Box\" carries no car"},
+                          Case{"player_bike_is_the_car.json", "(Player).bike", "\"Car\" carries no bike"},
+                          Case{"car_without_fill.json", "(car).fill", "is required"},
+                          Case{"car_without_body.json", "(car)", "car needs a Rigidbody"},
+                          Case{"bike_without_rider.json", "(bike)", "needs a first child object"}}) {
         SCOPED_TRACE(c.file);
         SimFixture f;
         std::string error;

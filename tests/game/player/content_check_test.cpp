@@ -19,7 +19,7 @@ TEST(PlayerContent, RefusesHudPiecesTheDayCycleCannotUse) {
         const char* says;
     };
     const std::filesystem::path dir = std::filesystem::path(HOLDOUT_FIXTURES_DIR) / "game" / "player";
-    for (const Case& c : {Case{"short_ammos.json", "ammos", "needs 3 labels"},
+    for (const Case& c : {Case{"short_ammos.json", "ammos", "needs at least 3 labels"},
                           Case{"gauge_without_panel.json", "dayCounter", "under its panel"},
                           Case{"joystick_without_canvas.json", "joystickmovement", "screen canvas"},
                           Case{"joystick_without_stick.json", "(joystickmovement).stick", "is required"}}) {

@@ -89,7 +89,7 @@ TEST(SceneryContent, RefusesWhatTheGuideLineTheTrapAndThePropsCannotWorkWith) {
         const char* says;
     } cases[] = {
         {"five_points", [&](json& s) { line(s)["points"].erase(5); }, "(linerendTut).points",
-         "needs a guide point for each of the stages 0 to 5"},
+         "needs at least 6 guide points, one for each of the stages 0 to 5"},
         {"null_point0", [&](json& s) { line(s)["points"][0] = nullptr; }, "(linerendTut).points",
          "entry 0 must not be null"},
         {"null_point3", [&](json& s) { line(s)["points"][3] = nullptr; }, "(linerendTut).points",
