@@ -36,6 +36,7 @@ public:
     }
 };
 HOLDOUT_REGISTER(AnimEventProbe) {
+    t.repeatable();  // an event goes to every component of the object that has the operation
     t.op("step", &AnimEventProbe::step);
     t.op("blow", &AnimEventProbe::blow);
 }

@@ -42,6 +42,7 @@ public:
 };
 
 HOLDOUT_REGISTER(ContentProbe) {
+    t.repeatable();
     t.field("flag", &ContentProbe::flag);
     t.field("number", &ContentProbe::number);
     t.field("ratio", &ContentProbe::ratio);

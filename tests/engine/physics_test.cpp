@@ -36,7 +36,7 @@ private:
         if (log) log->push_back(gameObject().name() + " " + what + " " + o.gameObject().name());
     }
 };
-HOLDOUT_REGISTER(PhysicsProbe) {}
+HOLDOUT_REGISTER(PhysicsProbe) { t.repeatable(); }
 
 namespace {
 

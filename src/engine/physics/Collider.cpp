@@ -18,6 +18,8 @@ template <class T>
 void commonFields(TypeBuilder<T>& t) {
     t.field("isTrigger", &Collider::isTrigger);
     t.field("center", &Collider::center);
+    // The colliders of one body make one compound shape.
+    t.repeatable();
 }
 }  // namespace
 

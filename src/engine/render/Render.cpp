@@ -13,6 +13,8 @@ constexpr std::array<std::string_view, 6> kShapes{"box", "sphere", "capsule", "c
 }  // namespace
 
 HOLDOUT_REGISTER(MeshRenderer) {
+    // An object's look may be made of several shapes.
+    t.repeatable();
     t.field("shape", &MeshRenderer::shape);
     t.field("color", &MeshRenderer::color);
     t.field("skinned", &MeshRenderer::skinned);

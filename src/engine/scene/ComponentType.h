@@ -172,6 +172,9 @@ struct ComponentType {
     std::vector<FieldRule> rules;
     // The type's own check of relations between fields; run when everything declared holds.
     std::function<void(Component&, ContentCheck&)> check;
+    // A second component of the type on one object is refused unless the type repeats (colliders
+    // make one body of several shapes).
+    bool repeatable = false;
     // The physics hooks the class overrides, found at registration: the world calls no others.
     // A type made without registration is sent every event.
     enum PhysicsEvent : uint8_t { TriggerEnter = 1, TriggerStay = 2, TriggerExit = 4, CollisionEnter = 8 };
@@ -380,7 +383,8 @@ public:
 
     // An integer holds one of `values`; `meaning` (if given) says what they stand for, in the message:
     // "must be 0, 1, 2 or 3 (melee, pistol, assault rifle, flamethrower)".
-    TypeBuilder& oneOf(std::string_view name, std::vector<int32_t> values, std::string meaning = "") {
+    TypeBuilder& oneOf(std::string_view name, std::initializer_list<int32_t> list, std::string meaning = "") {
+        std::vector<int32_t> values(list);
         std::vector<std::string> shown;
         for (int32_t v : values) shown.push_back(std::to_string(v));
         std::string message =
@@ -395,7 +399,8 @@ public:
             });
     }
     // A string holds one of `values`: "must be left, center or right".
-    TypeBuilder& oneOf(std::string_view name, std::vector<std::string> values) {
+    TypeBuilder& oneOf(std::string_view name, std::initializer_list<std::string> list) {
+        std::vector<std::string> values(list);
         std::string message = "must be " + alternatives(values);
         return addRule(
             name, "oneOf", isKind<FieldKind::String>,
@@ -416,6 +421,12 @@ public:
     // Each object a reference names sits under a parent, which `what` names in the message ("its
     // panel": the component shows or hides the parent with it).
     TypeBuilder& parented(std::string_view name, std::string what);
+
+    // Allows more than one component of the type on one object (a second one is refused otherwise).
+    TypeBuilder& repeatable() {
+        t_.repeatable = true;
+        return *this;
+    }
 
     // C is T or a base of it: the class the member function is declared in, as `&T::fn` names it.
     template <class C>

@@ -36,6 +36,15 @@ const char* partnerPlace(Partner::Where w) {
     return "";
 }
 
+// A component with one of its type before it on its object.
+bool repeated(const Component& c) {
+    for (const auto& other : c.gameObject().components()) {
+        if (other.get() == &c) return false;
+        if (&other->type() == &c.type()) return true;
+    }
+    return false;
+}
+
 void checkNeeds(const Component& c, ComponentCheck& cc) {
     const ComponentType& t = c.type();
     for (const Field& f : t.fields) {
@@ -58,6 +67,10 @@ void checkNeeds(const Component& c, ComponentCheck& cc) {
 bool validate(Component& c, ValidationReport& report) {
     const ComponentType& t = c.type();
     ComponentCheck cc(c, report);
+    if (!t.repeatable && repeated(c)) {
+        cc.fail("", "a second " + t.name + " on \"" + c.gameObject().path() + "\": an object carries one at most");
+        return false;
+    }
     checkNeeds(c, cc);
     if (cc.faults) return false;
     for (const FieldRule& r : t.rules) r.apply(t.fields[r.field], c, cc);

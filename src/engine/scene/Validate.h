@@ -4,9 +4,10 @@
 // into "FILE: JSON.PATH: message"; the test fixture runs it on scenes built in code and fails the test.
 //
 // For every component of every object, in scene order:
-//   1. required references and partner components;
-//   2. the rules of the field table (at least N entries, not negative, one of, carries a T, ...);
-//   3. the type's own check.
+//   1. a second component of a type that does not repeat on one object is refused;
+//   2. required references and partner components;
+//   3. the rules of the field table (at least N entries, not negative, one of, carries a T, ...);
+//   4. the type's own check.
 // Each step runs only when the ones before it held for that component, since a later one may rely on
 // them (a check reads a required reference without a guard).
 
@@ -30,7 +31,7 @@ public:
 
 // Reports every fault of the scene; true when there was none. The scene has not begun.
 bool validate(Scene& scene, ValidationReport& report);
-// The same for one component.
+// The same for one component (a second of its type when one comes before it on its object).
 bool validate(Component& c, ValidationReport& report);
 
 }  // namespace holdout

@@ -97,6 +97,11 @@ TEST(DogContent, RefusesDogsAndShopsThatCannotWork) {
          {{"/objects/3/children/7/components/0/dog", false}},
          "(Dog).bullet",
          "BulletControl marked dog"},
+        // Two would both take the guards' kills and the scavenging.
+        {"a second Dog on the dog",
+         {{"/objects/3/components/4", {{"type", "Dog"}}}},
+         "objects[3].components[4] (Dog)",
+         "a second Dog on \"Scout\""},
         {"a dog without its agent",
          {{"/objects/3/components/0", {{"type", "BoxCollider"}}}},
          "objects[3]",

@@ -26,6 +26,8 @@ TEST(LootContent, RefusesBoxesItemsAndHudPiecesThatCannotWork) {
           Case{"box_null_item.json", "(LootBox).Loots[1]", "is required"},
           Case{"box_foreign_item.json", "(LootBox).Loots[1]", "\"Other/Item\" is not inside \"Box\""},
           Case{"box_without_animator.json", "objects[0]", "LootBox needs a Animator"},
+          Case{"box_twice.json", "objects[0].components[3] (LootBox): ",
+               "a second LootBox on \"Box\": an object carries one at most"},
           Case{"item_without_body.json", "children[2]", "ItemDrop needs a Rigidbody"},
           Case{"finder_without_player.json", "objects[1]", "lootFinder needs a Player"},
           Case{"hud_without_rig.json", "objects[1]", "loadItems needs a cameramovement"}}) {
@@ -43,6 +45,16 @@ TEST(LootContent, SimExitsWithCodeTwoOnABadBox) {
     const auto r = test::runHoldout("sim --frames 1 --scene '" + (kDir / "box_one_item.json").string() + "'");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("box_one_item.json"), std::string::npos) << r.err;
+}
+
+// A second box on one object would pay out its items twice.
+TEST(LootContent, SimRefusesTwoBoxesOnOneObjectWithTheFileAndThePlace) {
+    const std::string file = (kDir / "box_twice.json").string();
+    const auto r = test::runHoldout("sim --frames 1 --scene '" + file + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "holdout sim: " + file +
+                         ": objects[0].components[3] (LootBox): a second LootBox on \"Box\": an object carries "
+                         "one at most\n");
 }
 
 }  // namespace
