@@ -4,11 +4,12 @@
 // to build objects in, and stepping by frames or seconds at a fixed frame time.
 //
 //   SimFixture f;
-//   auto& player = f.object("Player");
-//   auto& p = player.addComponent<Player>();
+//   auto& crate = f.object("Crate");
+//   crate.addComponent<Rigidbody>();
+//   crate.addComponent<BoxCollider>();
 //   f.begin();
 //   f.simulate(2.0);
-//   EXPECT_EQ(f.store.get("day"), 1);
+//   EXPECT_LT(crate.position().y, 0);
 //
 // begin() first holds the scene to what its component types declare, as the content loader does
 // (engine/scene/Validate.h): a fault fails the test with the object, the component and the field.

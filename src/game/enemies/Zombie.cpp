@@ -42,8 +42,7 @@ HOLDOUT_REGISTER(Zombie) {
     t.op("cardeath", &Zombie::cardeath);
     t.op("mainCol", &Zombie::mainCol);
     t.op("deathOn", &Zombie::deathOn);
-    // It walks by its agent; a zombie without one would stand where it was put. (Scenes built in
-    // code, such as the weapon tests', may leave it out: the guards below stay.)
+    // It walks by its agent; a zombie without one would stand where it was put.
     t.needs<NavMeshAgent>();
 }
 
