@@ -45,8 +45,12 @@ public:
 class FixtureReport : public ValidationReport {
 public:
     void fail(const Component& c, std::string_view field, const std::string& message) override {
-        faults += "\n  " + c.gameObject().path() + " (" + c.type().name + ")" +
-                  (field.empty() ? "" : "." + std::string(field)) + ": " + message;
+        faults += "\n  ";
+        faults += c.gameObject().path();
+        faults += " (" + c.type().name + ")";
+        if (!field.empty()) faults.append(".").append(field);
+        faults += ": ";
+        faults += message;
     }
     std::string resolvePath(std::string_view relative) const override {
         std::filesystem::path p(relative);

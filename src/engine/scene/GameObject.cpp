@@ -191,4 +191,11 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
     return ref;
 }
 
+std::string quoted(const GameObject& o) {
+    std::string q(1, '"');
+    q += o.path();
+    q += '"';
+    return q;
+}
+
 }  // namespace holdout

@@ -172,6 +172,9 @@ T* Component::getComponentInParent() const {
     return object_->getComponentInParent<T>();
 }
 
+// An object's path in quotes, as messages name it: "Canvas/Label".
+std::string quoted(const GameObject& o);
+
 namespace detail {
 // A component reference: read as the object that carries it, set from an object by looking up R on it.
 template <class R>
@@ -224,7 +227,7 @@ TypeBuilder<T>& TypeBuilder<T>::carries(const Names&... names) {
              [](const Field& f, const Component& c, ContentCheck& cc) {
                  for (size_t i = 0; i < f.size(c); ++i)
                      if (const GameObject* o = std::get<GameObject*>(f.get(c, i)); o && !o->getComponent<P>())
-                         cc.fail(entryName(f, i), "\"" + o->path() + "\" carries no " + P::staticType().name);
+                         cc.fail(entryName(f, i), quoted(*o) + " carries no " + P::staticType().name);
              }),
      ...);
     return *this;
@@ -233,14 +236,14 @@ TypeBuilder<T>& TypeBuilder<T>::carries(const Names&... names) {
 template <class T>
 template <class... Names>
 TypeBuilder<T>& TypeBuilder<T>::inside(const Names&... names) {
-    (addRule(
-         names, "inside", reference,
-         [](const Field& f, const Component& c, ContentCheck& cc) {
-             const GameObject& self = c.gameObject();
-             for (size_t i = 0; i < f.size(c); ++i)
-                 if (const GameObject* o = std::get<GameObject*>(f.get(c, i)); o && !o->isDescendantOf(self))
-                     cc.fail(entryName(f, i), "\"" + o->path() + "\" is not inside \"" + self.path() + "\"");
-         }),
+    (addRule(names, "inside", reference,
+             [](const Field& f, const Component& c, ContentCheck& cc) {
+                 const GameObject& self = c.gameObject();
+                 for (size_t i = 0; i < f.size(c); ++i)
+                     if (const GameObject* o = std::get<GameObject*>(f.get(c, i));
+                         o && !o->isDescendantOf(self))
+                         cc.fail(entryName(f, i), quoted(*o) + " is not inside " + quoted(self));
+             }),
      ...);
     return *this;
 }
@@ -251,7 +254,7 @@ TypeBuilder<T>& TypeBuilder<T>::parented(std::string_view name, std::string what
                    [what = std::move(what)](const Field& f, const Component& c, ContentCheck& cc) {
                        for (size_t i = 0; i < f.size(c); ++i)
                            if (const GameObject* o = std::get<GameObject*>(f.get(c, i)); o && !o->parent())
-                               cc.fail(entryName(f, i), "\"" + o->path() + "\" must sit under " + what);
+                               cc.fail(entryName(f, i), quoted(*o) + " must sit under " + what);
                    });
 }
 
