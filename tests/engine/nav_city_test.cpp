@@ -1,5 +1,5 @@
 // The built-in city's navigation: a wave sent from each spawn point of the first city reaches the
-// player's start square along the streets.
+// player's start square along the streets; the city loaded again builds no mesh.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Game.h"
 #include "engine/content/Loader.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavWorld.h"
@@ -52,6 +53,32 @@ TEST(CityNavigation, EverySpawnPointOfTheFirstCityLeadsToTheStartSquare) {
         EXPECT_LT(std::hypot(p.x - start.x, p.z - start.z), 3.0f)
             << a->gameObject().name() << " stopped at " << p.x << ", " << p.z;
     }
+}
+
+// The city's first frame switches off what the save has not built (the unbuilt watchtower and dog
+// house, the first dog's pen once the tutorial is over): each load walks on the mesh of the objects
+// as loaded, then, once that has settled, on the mesh without them. Loaded again (the player fell,
+// every night), the city finds both built.
+TEST(CityNavigation, TheCityLoadedAgainBuildsNoMesh) {
+    SessionOptions o;
+    o.sets = {{"tut", 6}};
+    std::string error;
+    auto session = openSession(o, &error);
+    ASSERT_TRUE(session) << error;
+    Runtime& rt = session->runtime();
+    auto second = [&] {
+        for (int i = 0; i < 60; ++i) rt.frame(1.0f / 60);
+    };
+    second();
+    EXPECT_EQ(session->scene().service<NavWorld>().builds(), 2) << "as loaded, then as settled";
+    const int built = NavWorld::meshesBuilt();
+    for (int load = 0; load < 2; ++load) {
+        session->scene().loadScene(0);
+        rt.frame(1.0f / 60);
+        second();
+        EXPECT_EQ(session->scene().service<NavWorld>().builds(), 2);
+    }
+    EXPECT_EQ(NavWorld::meshesBuilt(), built);
 }
 
 }  // namespace

@@ -430,9 +430,8 @@ TEST(NavWorld, SettingsThatWouldBreakTheBuildOrTheCrowdAreRefusedAtLoad) {
     }
 }
 
-// A cell size fit for a model, not a yard: the grid would take gigabytes.
-// A scene loaded again over the same geometry (the player fell) takes the mesh built last; other
-// geometry or other settings build one.
+// A scene loaded again over the same geometry (the player fell) takes a mesh built before, the last
+// one or an older one; other geometry or other settings build one.
 TEST(NavWorld, TheSameGeometryIsBuiltOnce) {
     auto run = [](float wallX, float cellSize) {
         Yard y;
@@ -454,10 +453,13 @@ TEST(NavWorld, TheSameGeometryIsBuiltOnce) {
     EXPECT_EQ(NavWorld::meshesBuilt(), before + 1);
     EXPECT_TRUE(run(3, 0.25f));
     EXPECT_EQ(NavWorld::meshesBuilt(), before + 2);
+    EXPECT_TRUE(run(1.25f, 0.25f)) << "the older mesh is kept too";
+    EXPECT_EQ(NavWorld::meshesBuilt(), before + 2);
     EXPECT_TRUE(run(3, 0.3f));
     EXPECT_EQ(NavWorld::meshesBuilt(), before + 3);
 }
 
+// A cell size fit for a model, not a yard: the grid would take gigabytes.
 TEST(NavWorld, AGridTooFineToHoldIsNotBuilt) {
     Yard y;
     y.f.scene().find("Navigation")->getComponent<NavMeshSurface>()->cellSize = 0.001f;

@@ -8,6 +8,7 @@
 
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuild.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavWorldImpl.h"
 
@@ -73,60 +74,16 @@ NavBuildSettings settingsOf(const Scene& scene, int* maxAgents) {
             .agentMaxSlope = surf.agentMaxSlope};
 }
 
-// The last mesh built, with what it was built from: a scene loaded again over the same geometry (the
-// player fell, the city comes back) takes it instead of building it again.
-struct LastMesh {
-    std::vector<NavBox> boxes;
-    NavBuildSettings settings{};
-    std::vector<unsigned char> data;
-    int built = 0;  // meshes built from geometry in this process
-};
-LastMesh& lastMesh() {
-    static LastMesh m;
-    return m;
-}
-
-bool sameBoxes(const std::vector<NavBox>& a, const std::vector<NavBox>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const NavBox& x, const NavBox& y) {
-        if (x.walkable != y.walkable) return false;
-        for (int i = 0; i < 8; ++i)
-            if (!x.corners[i].exactlyEquals(y.corners[i])) return false;
-        return true;
-    });
-}
-
-bool sameSettings(const NavBuildSettings& a, const NavBuildSettings& b) {
-    return a.cellSize == b.cellSize && a.cellHeight == b.cellHeight && a.agentRadius == b.agentRadius &&
-           a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
-           a.agentMaxSlope == b.agentMaxSlope;
-}
-
-// The mesh data for these boxes, built or taken from the last build; owned by the caller (dtFree).
-unsigned char* meshDataFor(const std::vector<NavBox>& boxes, const NavBuildSettings& settings, int* size) {
-    LastMesh& last = lastMesh();
-    if (last.data.empty() || !sameSettings(last.settings, settings) || !sameBoxes(last.boxes, boxes)) {
-        unsigned char* data = buildNavMeshData(navGeometryOf(boxes), settings, size);
-        ++last.built;
-        last.data.clear();
-        if (!data) return nullptr;
-        last.boxes = boxes;
-        last.settings = settings;
-        last.data.assign(data, data + *size);
-        return data;
-    }
-    *size = static_cast<int>(last.data.size());
-    auto* copy = static_cast<unsigned char*>(dtAlloc(last.data.size(), DT_ALLOC_PERM));
-    if (copy) std::copy(last.data.begin(), last.data.end(), copy);
-    return copy;
-}
-
 }  // namespace
 
-int NavWorld::meshesBuilt() { return lastMesh().built; }
+int NavWorld::meshesBuilt() { return NavMeshCache::instance().built(); }
 
 // ---- the mesh and the crowd
 
-NavWorld::Impl::~Impl() { release(); }
+NavWorld::Impl::~Impl() {
+    release();
+    NavMeshCache::instance().dropQueued();
+}
 
 void NavWorld::Impl::release() {
     for (NavMeshAgent* a : agents) a->crowdIndex = -1;
@@ -157,6 +114,8 @@ void NavWorld::Impl::watchMarks(float dt) {
         pendingFor = 0;
         return;
     }
+    // Still since the last frame: likely to stay so. Its mesh is built off the frame meanwhile.
+    if (pendingFor == 0) prepare();
     pendingFor += dt;
     if (pendingFor < kSettleSeconds) return;
     release();
@@ -166,6 +125,14 @@ void NavWorld::Impl::watchMarks(float dt) {
         place(*a, a->gameObject().position());
         steer(*a);
     }
+}
+
+void NavWorld::Impl::prepare() {
+    int maxAgents = 0;
+    const NavBuildSettings settings = settingsOf(scene, &maxAgents);
+    std::vector<NavBox> boxes;
+    if (NavGeometrySource* source = scene.findService<NavGeometrySource>()) source->gather(boxes);
+    NavMeshCache::instance().prepare(boxes, settings);
 }
 
 bool NavWorld::Impl::ensureBuilt() {
@@ -181,7 +148,7 @@ bool NavWorld::Impl::ensureBuilt() {
     std::vector<NavBox> boxes;
     if (NavGeometrySource* source = scene.findService<NavGeometrySource>()) source->gather(boxes);
     int size = 0;
-    unsigned char* data = meshDataFor(boxes, settings, &size);
+    unsigned char* data = NavMeshCache::instance().take(boxes, settings, &size);
     if (!data) return false;
     mesh = dtAllocNavMesh();
     if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {

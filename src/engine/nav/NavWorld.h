@@ -1,7 +1,8 @@
 #pragma once
 // The navigation of a scene: the mesh (built at the first frame or the first agent's arrival, from the
 // boxes of the scene's NavGeometrySource; built again when what gives it boxes is switched or moved
-// and has settled), the Detour query and the crowd. One per scene (scene.service<NavWorld>()).
+// and has settled, off the frame while it settles), the Detour query and the crowd. One per scene
+// (scene.service<NavWorld>()).
 //
 // Each frame, after the components' updates: agents whose objects the game moved are put where the
 // objects stand, the crowd moves every agent (in the order they joined), and each agent's object
@@ -27,8 +28,8 @@ public:
     bool built() const;
     // How many times the mesh has been built (the first build included), for tests and benchmarks.
     int builds() const;
-    // Meshes built from geometry in this process: a build over the same boxes and settings as the
-    // last one takes that mesh instead.
+    // Meshes built from geometry in this process: a build over the same boxes and settings as one
+    // of the last few takes that mesh instead (NavMeshCache).
     static int meshesBuilt();
     // Nearest point on the mesh within `searchRadius`; false when none.
     bool nearestPoint(const Vec3& p, float searchRadius, Vec3* out) const;

@@ -26,6 +26,8 @@ struct NavWorld::Impl {
     // Builds the mesh again when what gives it geometry was switched or moved since the last build
     // and has kept still since; the agents rejoin the new crowd where their objects stand.
     void watchMarks(float dt);
+    // Has the mesh of the scene's geometry as of now built ahead, off the frame (NavMeshCache).
+    void prepare();
     void release();
     // The scene's geometry as of now, and its fingerprint (none without a source).
     void fingerprint(std::vector<uint64_t>& out) const;
