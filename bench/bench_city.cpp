@@ -11,8 +11,10 @@
 // spent its time on: navigation (the navigation service's frame step, the mesh builds included),
 // physics (the physics steps with the trigger and contact events they deliver), the scene loaded
 // again at the end of a frame, or the game (everything else: components' updates, delayed calls,
-// animation); and the worst frame's cost in navigation, over all frames and after the first. Meshes
-// are kept for the whole process: the first run pays for those that the later ones find built.
+// animation); and the most a frame spent in navigation. Each runs twice in the process: the first
+// run builds the meshes (at the load, and as the first frame's changes settle), the second finds
+// them kept, as every load of a game after its first does. The counters are the second run's,
+// but for first_*.
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +22,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,34 +88,36 @@ struct FrameCost {
     double game() const { return std::max(0.0, total - navigation - physics - load); }
 };
 
-// Services that only read the clock: installed round the physics world (order 0) and the navigation
-// (order 10), so that the phases between them are timed from inside the frame.
+// A service that only reads the clock, installed just before or just after the physics world
+// (order 0) or the navigation (order 10): each pair adds the time between its two to `into`.
 template <int Order>
 class Probe : public SceneService {
+    static constexpr bool kPhysics = Order == -1 || Order == 1;
+    static constexpr bool kOpens = Order == -1 || Order == 9;
+
 public:
-    Probe(double* acc, bool opens) : acc_(acc), opens_(opens) {}
+    explicit Probe(double* into) : into_(into) {}
     int order() const override { return Order; }
     void fixedStep(float) override {
-        if (Order == -1 || Order == 1) mark();
+        if (kPhysics) mark();
     }
     void frameStep(float) override {
-        if (Order == 9 || Order == 11) mark();
+        if (!kPhysics) mark();
     }
 
 private:
     void mark() {
         const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-        *acc_ += opens_ ? -now : now;
+        *into_ += kOpens ? -now : now;
     }
-    double* acc_;
-    bool opens_;
+    double* into_;
 };
 
 void probe(Scene& s, FrameCost& c) {
-    s.provideService<Probe<-1>>(std::make_unique<Probe<-1>>(&c.physics, true));
-    s.provideService<Probe<1>>(std::make_unique<Probe<1>>(&c.physics, false));
-    s.provideService<Probe<9>>(std::make_unique<Probe<9>>(&c.navigation, true));
-    s.provideService<Probe<11>>(std::make_unique<Probe<11>>(&c.navigation, false));
+    s.provideService<Probe<-1>>(std::make_unique<Probe<-1>>(&c.physics));
+    s.provideService<Probe<1>>(std::make_unique<Probe<1>>(&c.physics));
+    s.provideService<Probe<9>>(std::make_unique<Probe<9>>(&c.navigation));
+    s.provideService<Probe<11>>(std::make_unique<Probe<11>>(&c.navigation));
 }
 
 const char* causeOf(const FrameCost& c) {
@@ -124,13 +127,51 @@ const char* causeOf(const FrameCost& c) {
     return c.load >= game ? "scene load" : "game";
 }
 
-void runLong(benchmark::State& state, const SessionOptions& o) {
-    constexpr int kLongFrames = 600 * 60;
-    FrameCost worst, worstNav;
+// One ten-minute run, frame by frame.
+struct LongRun {
+    FrameCost worst;
     int worstFrame = -1;
-    double sum = 0, navOver4 = 0, worstLater = 0, worstNavLater = 0;
+    double worstNavigation = 0, mean = 0, p99 = 0;
+    int navigationOver4ms = 0;
+};
+
+LongRun runLong(Runtime& rt) {
+    constexpr int kLongFrames = 600 * 60;
+    LongRun r;
     std::vector<double> totals;
     totals.reserve(kLongFrames);
+    FrameCost cost;
+    int loads = rt.scenesLoaded();
+    probe(*rt.scene(), cost);
+    for (int i = 0; i < kLongFrames; ++i) {
+        cost = FrameCost{};
+        const auto t0 = Clock::now();
+        rt.frame(kDt);
+        cost.total = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (rt.scenesLoaded() != loads) {
+            // Loaded at the end of this frame: what the tick's phases leave of it is mostly the load.
+            loads = rt.scenesLoaded();
+            probe(*rt.scene(), cost);
+            cost.load = cost.game();
+        }
+        totals.push_back(cost.total);
+        r.mean += cost.total / kLongFrames;
+        if (cost.navigation > 0.004) ++r.navigationOver4ms;
+        r.worstNavigation = std::max(r.worstNavigation, cost.navigation);
+        if (cost.total > r.worst.total) {
+            r.worst = cost;
+            r.worstFrame = i;
+        }
+    }
+    std::nth_element(totals.begin(), totals.begin() + kLongFrames * 99 / 100, totals.end());
+    r.p99 = totals[kLongFrames * 99 / 100];
+    return r;
+}
+
+// Two runs in one process: the first builds the meshes, the second finds them kept (as every later
+// load in a game does).
+void runTwice(benchmark::State& state, const SessionOptions& o) {
+    std::vector<LongRun> runs;
     for (auto _ : state) {
         state.PauseTiming();
         std::string error;
@@ -139,65 +180,44 @@ void runLong(benchmark::State& state, const SessionOptions& o) {
             state.SkipWithError(error.c_str());
             return;
         }
-        Runtime& rt = session->runtime();
-        FrameCost cost;
-        int loads = rt.scenesLoaded();
-        probe(*rt.scene(), cost);
         state.ResumeTiming();
-        for (int i = 0; i < kLongFrames; ++i) {
-            cost = FrameCost{};
-            const auto t0 = Clock::now();
-            rt.frame(kDt);
-            cost.total = std::chrono::duration<double>(Clock::now() - t0).count();
-            if (rt.scenesLoaded() != loads) {
-                // Loaded at the end of this frame: what the tick's phases leave of it is mostly the load.
-                loads = rt.scenesLoaded();
-                probe(*rt.scene(), cost);
-                cost.load = cost.game();
-            }
-            sum += cost.total;
-            totals.push_back(cost.total);
-            if (cost.navigation > 0.004) ++navOver4;
-            if (i > 0) {
-                worstLater = std::max(worstLater, cost.total);
-                worstNavLater = std::max(worstNavLater, cost.navigation);
-            }
-            if (cost.total > worst.total) {
-                worst = cost;
-                worstFrame = i;
-            }
-            if (cost.navigation > worstNav.navigation) worstNav = cost;
-        }
+        runs.push_back(runLong(session->runtime()));
         state.PauseTiming();
         session.reset();
         state.ResumeTiming();
     }
-    std::sort(totals.begin(), totals.end());
     const auto ms = [](double s) { return s * 1e3; };
-    char label[256];
-    std::snprintf(label, sizeof label, "worst %.2f ms at frame %d (%.2f s): %s (nav %.2f, physics %.2f, load %.2f, game %.2f)",
-                  ms(worst.total), worstFrame, worstFrame * kDt, causeOf(worst), ms(worst.navigation),
-                  ms(worst.physics), ms(worst.load), ms(worst.game()));
+    std::string label;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const LongRun& r = runs[i];
+        char line[200];
+        std::snprintf(line, sizeof line, "%srun %zu: worst %.2f ms at %.2f s, %s (nav %.2f, physics %.2f, load %.2f, game %.2f)",
+                      i ? "; " : "", i + 1, ms(r.worst.total), r.worstFrame * kDt, causeOf(r.worst),
+                      ms(r.worst.navigation), ms(r.worst.physics), ms(r.worst.load), ms(r.worst.game()));
+        label += line;
+    }
     state.SetLabel(label);
-    state.counters["mean_ms"] = ms(sum / static_cast<double>(totals.size()));
-    state.counters["p99_ms"] = ms(totals[totals.size() * 99 / 100]);
-    state.counters["worst_ms"] = ms(worst.total);
-    state.counters["worst_after_frame0_ms"] = ms(worstLater);
-    state.counters["worst_nav_ms"] = ms(worstNav.navigation);
-    state.counters["worst_nav_after_frame0_ms"] = ms(worstNavLater);
-    state.counters["nav_frames_over_4ms"] = navOver4;
+    const LongRun& first = runs.front();
+    const LongRun& last = runs.back();
+    state.counters["first_worst_ms"] = ms(first.worst.total);
+    state.counters["first_worst_nav_ms"] = ms(first.worstNavigation);
+    state.counters["mean_ms"] = ms(last.mean);
+    state.counters["p99_ms"] = ms(last.p99);
+    state.counters["worst_ms"] = ms(last.worst.total);
+    state.counters["worst_nav_ms"] = ms(last.worstNavigation);
+    state.counters["nav_over_4ms"] = last.navigationOver4ms;
     state.counters["meshes_built"] = NavWorld::meshesBuilt();
 }
 
 void BM_City_600s_WorstFrame_Day12(benchmark::State& state) {
     SessionOptions o;
     o.sets = {{"day", 11}, {"tut", 6}};
-    runLong(state, o);
+    runTwice(state, o);
 }
-BENCHMARK(BM_City_600s_WorstFrame_Day12)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_City_600s_WorstFrame_Day12)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_City_600s_WorstFrame_FreshGame(benchmark::State& state) { runLong(state, SessionOptions{}); }
-BENCHMARK(BM_City_600s_WorstFrame_FreshGame)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_City_600s_WorstFrame_FreshGame(benchmark::State& state) { runTwice(state, SessionOptions{}); }
+BENCHMARK(BM_City_600s_WorstFrame_FreshGame)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The same run as the command line does it, load and process start included.
 void BM_City_Day12_60s_Command(benchmark::State& state) {
