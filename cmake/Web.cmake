@@ -1,5 +1,5 @@
 # The browser build's libraries, in place of the system's: configured through emscripten's toolchain
-# (`emcmake cmake ...`, see `./dev web`). SDL2 and Bullet come from HOLDOUT_WEB_DEPS, built there by
+# (`emcmake cmake ...`, see `./dev web`). SDL2, SDL2_mixer and Bullet come from HOLDOUT_WEB_DEPS, built there by
 # tools/web-deps.sh from Debian's sources; Recast/Detour is built here from its sources; the
 # header-only libraries are the system's headers, which hold nothing of the host's machine code.
 
@@ -16,6 +16,12 @@ find_package(SDL2 CONFIG REQUIRED PATHS "${HOLDOUT_WEB_DEPS}/lib/cmake/SDL2" NO_
 if(NOT TARGET SDL2::SDL2)
     set_target_properties(SDL2::SDL2-static PROPERTIES IMPORTED_GLOBAL TRUE)
     add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
+endif()
+find_package(SDL2_mixer CONFIG REQUIRED PATHS "${HOLDOUT_WEB_DEPS}/lib/cmake/SDL2_mixer" NO_DEFAULT_PATH
+             NO_CMAKE_FIND_ROOT_PATH)
+if(NOT TARGET SDL2_mixer::SDL2_mixer)
+    set_target_properties(SDL2_mixer::SDL2_mixer-static PROPERTIES IMPORTED_GLOBAL TRUE)
+    add_library(SDL2_mixer::SDL2_mixer ALIAS SDL2_mixer::SDL2_mixer-static)
 endif()
 
 set(BULLET_INCLUDE_DIRS "${HOLDOUT_WEB_DEPS}/include/bullet")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries holdout links for the browser (SDL2 and Bullet from Debian's source packages)
-# into PREFIX, once: a finished library is kept and not built again.
+# Builds the libraries holdout links for the browser (SDL2, SDL2_mixer and Bullet from Debian's source
+# packages) into PREFIX, once: a finished library is kept and not built again.
 #   tools/web-deps.sh PREFIX
 # Needs emscripten (emcmake) and `apt-get source` (a deb-src entry: see ensure_source_entry).
 set -euo pipefail
@@ -103,4 +103,17 @@ if [ ! -f "$prefix/lib/libBulletDynamics.a" ]; then
     mkdir -p "$prefix/lib" "$prefix/include/bullet"
     find "$work/build-bullet/src" -name '*.a' -exec cp {} "$prefix/lib/" \;
     (cd "$src/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+fi
+
+# Sound: SDL2_mixer over the SDL2 above, with every codec off (holdout's clips are raw chunks made in
+# memory).
+if [ ! -f "$prefix/lib/libSDL2_mixer.a" ]; then
+    src=$(source_dir libsdl2-mixer libsdl2-mixer)
+    emcmake cmake -S "$src" -B "$work/build-sdl2-mixer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_OPUS=OFF \
+        -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF \
+        -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix"
+    cmake --build "$work/build-sdl2-mixer" -j "$jobs"
+    cmake --install "$work/build-sdl2-mixer"
 fi

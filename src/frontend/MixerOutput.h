@@ -1,0 +1,50 @@
+#pragma once
+// The mixer's voices on the sound device, through SDL2_mixer: one SDL2_mixer channel per voice slot.
+//
+// SDL2_mixer plays chunks in the device's format, so a voice's clip is converted (and resampled to
+// its pitch) on the game thread as it starts, into a buffer that its channel keeps; the device's
+// thread only reads those buffers. Gains become the channel's volume and panning.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <SDL_mixer.h>
+
+#include "engine/audio/AudioOutput.h"
+
+namespace holdout {
+
+class MixerOutput : public AudioOutput {
+public:
+    MixerOutput() = default;
+    ~MixerOutput() override;
+    MixerOutput(const MixerOutput&) = delete;
+    MixerOutput& operator=(const MixerOutput&) = delete;
+
+    // Opens the default device with `channels` channels; false with SDL's reason in `error`.
+    bool open(int channels, std::string* error);
+    bool isOpen() const { return open_; }
+    // The page keeps the device paused until the first touch and while it is hidden.
+    void pause(bool paused);
+
+    void start(int channel, const Clip& clip, float pitch, bool loop) override;
+    void stop(int channel) override;
+    void setGains(int channel, float left, float right) override;
+    void setPitch(int channel, float pitch) override;
+
+private:
+    struct Channel {
+        std::vector<std::int16_t> pcm;  // stereo, the device's rate
+        Mix_Chunk chunk{};
+        const Clip* clip = nullptr;
+        float pitch = 1;
+        bool loop = false;
+    };
+    void render(Channel& c);
+
+    std::vector<Channel> channels_;
+    bool open_ = false;
+};
+
+}  // namespace holdout
