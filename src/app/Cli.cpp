@@ -156,6 +156,7 @@ int runCli(int argc, char** argv) {
     simCmd->add_option("--screen", screen, "screen size WxH in pixels (default 1280x720)");
     simCmd->add_option("--input", sim.input, "input script");
     simCmd->add_option("--dump", sim.dump, "write the state as JSON at the end of the run");
+    simCmd->add_option("--audio", sim.audio, "write the run's sound as a WAV file (16-bit stereo, 44100 Hz)");
     simCmd->add_option("--set", simSets,
                        "KEY=VALUE: write an integer into the store before the scene starts");
 

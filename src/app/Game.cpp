@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/audio/SoundService.h"
 #include "engine/content/EngineTypes.h"
 #include "engine/content/Loader.h"
 #include "engine/json/JsonFile.h"
@@ -56,6 +57,11 @@ Session::~Session() {
     bool ran = runtime_ && runtime_->scene();
     runtime_.reset();
     if (ran) store_->flush();
+}
+
+void Session::setAudioOutput(std::unique_ptr<AudioOutput> output) {
+    output_ = std::move(output);
+    sound_->mixer().setOutput(output_.get());
 }
 
 std::string Session::saveError() const {
@@ -120,6 +126,9 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
             s->scenes_.files[0] = options.scene;
     }
 
+    s->sound_ = std::make_unique<Sound>();
+    if (!s->sound_->loadClips(s->contentDir_ / "sounds", error)) return nullptr;
+
     s->runtime_ = std::make_unique<Runtime>(*s->store_, options.seed);
     s->runtime_->setScreenSize(options.screen);
     addEngineTypes(s->runtime_->types());
@@ -136,7 +145,9 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
             loadError = "no scene with build index " + std::to_string(index);
         self->loadError_ = loadError;
         // A refused reload leaves an empty scene rather than a half-built one.
-        return scene ? std::move(scene) : std::make_unique<Scene>(rt, index);
+        if (!scene) scene = std::make_unique<Scene>(rt, index);
+        scene->provideService<SoundService>(std::make_unique<SoundService>(*scene, *self->sound_));
+        return scene;
     });
 
     // The first load is checked before anything of it runs.
@@ -148,6 +159,7 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
     }
     // Before anything of the scene reads a key, and once the content that ends some ranges is there.
     // A key set on the command line is written as it is given.
+    first->provideService<SoundService>(std::make_unique<SoundService>(*first, *s->sound_));
     s->saveCorrections_ =
         correctionMessage(options.save, LevelLoader::correct(*s->store_, contentLimits(*first)));
     for (const auto& [key, value] : options.sets) s->store_->set(key, value);

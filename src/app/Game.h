@@ -24,6 +24,7 @@
 #include "engine/content/SceneList.h"
 #include "engine/math/Vec3.h"
 #include "engine/prefs/Store.h"
+#include "engine/audio/Sound.h"
 #include "engine/scene/Runtime.h"
 
 namespace holdout {
@@ -47,6 +48,10 @@ public:
 
     Store& store() { return *store_; }
     Runtime& runtime() { return *runtime_; }
+    // The clips of content/sounds/ and the voices of every scene the session runs.
+    Sound& sound() { return *sound_; }
+    // The device the voices play on, kept as long as the session (none: headless).
+    void setAudioOutput(std::unique_ptr<AudioOutput> output);
     Scene& scene() { return *runtime_->scene(); }
     const SceneList& scenes() const { return scenes_; }
     const std::filesystem::path& contentDir() const { return contentDir_; }
@@ -67,6 +72,8 @@ private:
     Session() = default;
 
     std::unique_ptr<Store> store_;
+    std::unique_ptr<Sound> sound_;  // outlives the scenes that play through it
+    std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<Runtime> runtime_;
     SceneList scenes_;
     std::filesystem::path contentDir_;

@@ -14,6 +14,7 @@
 #include "engine/content/Dump.h"
 #include "engine/prefs/Store.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/MixerOutput.h"
 #include "frontend/Window.h"
 
 namespace holdout {
@@ -78,6 +79,12 @@ int runPlay(const PlayOptions& options) {
         std::cerr << "holdout play: " << error << "\n";
         return 2;
     }
+    // A machine without a sound device plays silent.
+    if (auto output = std::make_unique<frontend::MixerOutput>(); output->open(kDefaultVoiceLimit, &error))
+        session->setAudioOutput(std::move(output));
+    else
+        std::cerr << "holdout play: no sound: " << error << "\n";
+    error.clear();
     // A save set aside leaves a new game with nothing to correct: the two notices never meet.
     if (!session->saveCorrections().empty()) {
         std::cerr << "holdout play: " << session->saveCorrections() << "\n";

@@ -50,6 +50,7 @@ int runSim(const SimOptions& options) {
     const int64_t frames = options.frames >= 0 ? options.frames : static_cast<int64_t>(wanted);
     InputPlayer player(script);
     Runtime& runtime = session->runtime();
+    if (!options.audio.empty()) session->sound().startCapture();
     double gameTime = 0;
     for (int64_t f = 0; f < frames; ++f) {
         player.feed(gameTime, runtime);
@@ -74,6 +75,11 @@ int runSim(const SimOptions& options) {
             std::cerr << "holdout sim: " << options.dump << ": cannot be written\n";
             return 2;
         }
+    }
+
+    if (!options.audio.empty() && !writeWav(options.audio, session->sound().capturedSamples(), &error)) {
+        std::cerr << "holdout sim: " << error << "\n";
+        return 2;
     }
 
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

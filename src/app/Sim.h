@@ -19,6 +19,7 @@ struct SimOptions {
     int screenHeight = 720;
     std::string input;  // input script
     std::string dump;   // state dump written at the end
+    std::string audio;  // the run's mixed sound as a WAV, sample-exact with the frames
     std::vector<std::pair<std::string, int32_t>> sets;
 };
 

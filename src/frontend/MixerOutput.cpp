@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace holdout {
+namespace holdout::frontend {
 
 namespace {
 // A looped voice whose pitch moved less than this keeps the buffer it has: each new one restarts it.
@@ -86,4 +86,4 @@ void MixerOutput::setPitch(int channel, float pitch) {
     start(channel, *c.clip, pitch, true);
 }
 
-}  // namespace holdout
+}  // namespace holdout::frontend

@@ -13,7 +13,7 @@
 
 #include "engine/audio/AudioOutput.h"
 
-namespace holdout {
+namespace holdout::frontend {
 
 class MixerOutput : public AudioOutput {
 public:
@@ -47,4 +47,4 @@ private:
     bool open_ = false;
 };
 
-}  // namespace holdout
+}  // namespace holdout::frontend

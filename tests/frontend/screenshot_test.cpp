@@ -66,8 +66,9 @@ protected:
     // driver first, then a virtual X display; skips when neither gives an OpenGL context.
     void shoot(const std::string& args, Image& image, int expectedCode = 0) {
         const fs::path shot = dir / "shot.png";
-        // The GL driver keeps some memory until the process ends; that is not ours to report.
-        const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 ") + HOLDOUT_BINARY +
+        // The GL driver keeps some memory until the process ends; that is not ours to report. The
+        // sound goes to SDL's dummy device: a test machine has no speakers to find.
+        const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ") + HOLDOUT_BINARY +
                                 " play --save " + save.string() + " " + args + " --screenshot " +
                                 shot.string() + " 2>" + err.string() + " >/dev/null";
         const std::string attempts[] = {

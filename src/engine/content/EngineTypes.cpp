@@ -1,6 +1,11 @@
 #include "engine/content/EngineTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/SoundLoop.h"
+#include "engine/audio/SoundOnButton.h"
+#include "engine/audio/SoundOnEffect.h"
+#include "engine/audio/SoundOnEnable.h"
+#include "engine/audio/SoundOnState.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -22,6 +27,13 @@ namespace holdout {
 void addEngineTypes(TypeRegistry& types) {
     // anim
     types.add<Animator>();
+
+    // audio
+    types.add<SoundLoop>();
+    types.add<SoundOnButton>();
+    types.add<SoundOnEffect>();
+    types.add<SoundOnEnable>();
+    types.add<SoundOnState>();
 
     // fx
     types.add<ParticleEffect>();

@@ -54,6 +54,7 @@ bool Button::press() {
     if (!isActiveAndEnabled() || !interactable || !target || !target->activeInHierarchy()) return false;
     Component* c = receiver(*target, component, operation);
     if (!c || !c->type().operation(operation)) return false;
+    ++presses_;
     c->call(operation);
     return true;
 }

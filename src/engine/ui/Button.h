@@ -27,10 +27,13 @@ public:
     // interactable, or its target has no such operation.
     bool press();
     bool pressed() const { return pressed_; }  // held down now (for the pressed look)
+    // Presses that reached the target so far (for a click's sound).
+    int presses() const { return presses_; }
 
 private:
     friend class UIService;
     bool pressed_ = false;
+    int presses_ = 0;
 };
 
 }  // namespace holdout

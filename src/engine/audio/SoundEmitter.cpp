@@ -1,0 +1,31 @@
+#include "engine/audio/SoundEmitter.h"
+
+#include "engine/audio/SoundService.h"
+#include "engine/scene/GameObject.h"
+
+namespace holdout {
+
+Mixer& SoundEmitter::mixer() { return scene().service<SoundService>().mixer(); }
+
+VoiceId SoundEmitter::playClip(bool loop) {
+    PlayParams p;
+    p.gain = gain;
+    p.pitch = pitch;
+    p.pitchVariation = pitchVariation;
+    p.gainVariation = gainVariation;
+    p.priority = priority;
+    p.positional = positional;
+    p.position = gameObject().position();
+    p.loop = loop;
+    return mixer().play(clip, p);
+}
+
+void SoundEmitter::checkEmitter(ContentCheck& cc) const {
+    if (clip.empty()) cc.fail("clip", "expected the name of a sound");
+    if (gain < 0 || gain > 4) cc.fail("gain", "expected a number from 0 to 4");
+    if (pitch <= 0 || pitch > 4) cc.fail("pitch", "expected a number above 0, up to 4");
+    if (pitchVariation < 0 || pitchVariation > 0.5f) cc.fail("pitchVariation", "expected a number from 0 to 0.5");
+    if (gainVariation < 0 || gainVariation > 0.5f) cc.fail("gainVariation", "expected a number from 0 to 0.5");
+}
+
+}  // namespace holdout

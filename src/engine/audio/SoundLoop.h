@@ -1,0 +1,39 @@
+#pragma once
+// A looped clip that plays while its object is active, its pitch and gain following a number of the
+// game: the value of `field` of the `component` on `source` (a car's speed), mapped from
+// valueFrom..valueTo onto pitchFrom..pitchTo and gainFrom..gainTo (clamped; the value's size counts,
+// not its sign). Without a source it plays at pitchFrom and gainFrom.
+
+#include <string>
+
+#include "engine/audio/SoundEmitter.h"
+
+namespace holdout {
+
+struct Field;
+
+class SoundLoop : public SoundEmitter {
+    HOLDOUT_COMPONENT(SoundLoop)
+public:
+    GameObject* source = nullptr;
+    std::string component;
+    std::string field;
+    float valueFrom = 0, valueTo = 1;
+    float pitchFrom = 1, pitchTo = 1;
+    float gainFrom = 1, gainTo = 1;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    float followed();  // 0..1 along valueFrom..valueTo
+    void find();
+
+    VoiceId voice_ = kNoVoice;
+    const Component* read_ = nullptr;
+    const Field* readField_ = nullptr;
+    bool looked_ = false;
+};
+
+}  // namespace holdout

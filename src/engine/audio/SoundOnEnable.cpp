@@ -1,0 +1,9 @@
+#include "engine/audio/SoundOnEnable.h"
+
+namespace holdout {
+
+HOLDOUT_REGISTER(SoundOnEnable) { describeEmitter(t); }
+
+void SoundOnEnable::OnEnable() { playClip(); }
+
+}  // namespace holdout

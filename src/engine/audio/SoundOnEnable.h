@@ -1,0 +1,14 @@
+#pragma once
+// Plays its clip each time its object is switched on (an item popping out, a banner, a sign).
+
+#include "engine/audio/SoundEmitter.h"
+
+namespace holdout {
+
+class SoundOnEnable : public SoundEmitter {
+    HOLDOUT_COMPONENT(SoundOnEnable)
+public:
+    void OnEnable() override;
+};
+
+}  // namespace holdout

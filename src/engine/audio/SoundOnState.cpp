@@ -1,0 +1,23 @@
+#include "engine/audio/SoundOnState.h"
+
+namespace holdout {
+
+HOLDOUT_REGISTER(SoundOnState) {
+    describeEmitter(t);
+    t.field("animator", &SoundOnState::animator);
+    t.field("state", &SoundOnState::state);
+    t.required("animator");
+    t.check([](SoundOnState& s, ContentCheck& cc) {
+        if (s.state.empty()) cc.fail("state", "expected the name of a state");
+    });
+}
+
+void SoundOnState::Update() {
+    if (!animator) return;
+    const std::string& now = animator->currentStateName();
+    if (now == heard_) return;
+    heard_ = now;
+    if (now == state) playClip();
+}
+
+}  // namespace holdout
