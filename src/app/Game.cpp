@@ -127,7 +127,9 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
     }
 
     s->sound_ = std::make_unique<Sound>();
-    if (!s->sound_->loadClips(s->contentDir_ / "sounds", error)) return nullptr;
+    if (!s->sound_->loadClips(s->contentDir_ / "sounds", error) ||
+        !s->sound_->loadMusic(s->contentDir_ / "music", error))
+        return nullptr;
 
     s->runtime_ = std::make_unique<Runtime>(*s->store_, options.seed);
     s->runtime_->setScreenSize(options.screen);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/MusicSwitch.h"
 #include "engine/audio/SoundLoop.h"
 #include "engine/audio/SoundOnButton.h"
 #include "engine/audio/SoundOnEffect.h"
@@ -115,6 +116,38 @@ TEST_F(SoundComponentsTest, Loop_FollowsItsValue_AndStopsWithItsObject) {
     EXPECT_FLOAT_EQ(sound.mixer().voices()[0].params.pitch, 2.0f);
     car.setActive(false);
     EXPECT_EQ(sound.mixer().playingCount(), 0);
+}
+
+TEST_F(SoundComponentsTest, Music_CrossfadesWhenTheValueTurns) {
+    sound.mixer().addClip("day", Clip{std::vector<float>(1000, 0.1f)});
+    sound.mixer().addClip("night", Clip{std::vector<float>(1000, 0.2f)});
+    GameObject& game = f.object("Game");
+    auto& night = game.addComponent<ParticleEffect>();  // its loop flag stands for the night
+    auto& music = game.addComponent<MusicSwitch>();
+    music.source = &game;
+    music.component = "ParticleEffect";
+    music.field = "loop";
+    music.clipOff = "day";
+    music.clipOn = "night";
+    music.gain = 1;
+    music.fade = 0.5f;  // 30 frames
+    f.begin();
+    f.step(2);
+    auto gainOf = [&](const char* clip) {
+        for (const Voice& v : sound.mixer().voices())
+            if (v.playing() && sound.mixer().clipName(v.clip) == clip) return v.params.gain;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(gainOf("day"), 1);
+    EXPECT_FLOAT_EQ(gainOf("night"), 0);
+    night.loop = true;
+    f.step(15);
+    EXPECT_NEAR(gainOf("day"), 0.5f, 0.04f);
+    EXPECT_NEAR(gainOf("night"), 0.5f, 0.04f);
+    f.step(16);
+    EXPECT_FLOAT_EQ(gainOf("day"), 0);
+    EXPECT_FLOAT_EQ(gainOf("night"), 1);
+    EXPECT_EQ(sound.mixer().voices()[0].params.bus, Bus::Music);
 }
 
 }  // namespace

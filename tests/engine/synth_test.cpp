@@ -98,5 +98,47 @@ TEST(Synth, LoadSoundFile_NamesTheFileOfAParseFault) {
     EXPECT_NE(error.find("missing.json"), std::string::npos) << error;
 }
 
+TEST(Music, StepsSetTheLoop_NotesThePitch_AndTailsWrap) {
+    // 120 bpm: eighths of 0.25 s; four steps make one second. Each note lasts 0.4 s, so the last one
+    // (from 0.75 s) wraps 0.15 s into the start.
+    auto doc = nlohmann::json::parse(R"({"bpm": 120, "tracks": [
+        {"voice": {"wave": "sine", "sustain": 0.4, "decay": 0}, "notes": "A4 . . A4"}]})");
+    Clip a, b;
+    std::string error;
+    ASSERT_TRUE(parseMusic(doc, "m.json", a, &error)) << error;
+    ASSERT_TRUE(parseMusic(doc, "m.json", b, &error));
+    EXPECT_EQ(a.samples, b.samples);
+    ASSERT_EQ(a.samples.size(), size_t(kSampleRate));
+    EXPECT_NEAR(upwardZeroCrossings(a.samples, 6615, 17640), 110, 1);  // 440 Hz from 0.15 to 0.4 s
+    for (size_t i = 17641; i < 33075; ++i) ASSERT_EQ(a.samples[i], 0.0f) << i;
+    Clip first;
+    auto one = nlohmann::json::parse(R"({"bpm": 120, "tracks": [
+        {"voice": {"wave": "sine", "sustain": 0.4, "decay": 0}, "notes": "A4 . . ."}]})");
+    ASSERT_TRUE(parseMusic(one, "m.json", first, &error));
+    EXPECT_NE(a.samples[100], first.samples[100]);  // the wrapped tail adds in
+}
+
+TEST(Music, BadFile_RefusedWithItsPlace) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    Case cases[] = {
+        {R"({"bpm": 1, "tracks": []})", "m.json: bpm: expected a number from 20 to 400, got 1"},
+        {R"({"tracks": []})", "m.json: tracks: expected a list of tracks"},
+        {R"({"tracks": [{"voice": {}, "notes": "C4 H2"}]})",
+         "m.json: tracks[0].notes: step 2: \"H2\" is no note (C4, F#3, Bb5, . or -)"},
+        {R"({"tracks": [{"voice": {"wave": "hum"}, "notes": "C4"}]})",
+         "m.json: tracks[0].voice.wave: expected one of square, saw, sine, noise, got \"hum\""},
+        {R"({"tracks": [{"voice": {}, "notes": "C4", "speed": 2}]})", "m.json: tracks[0].speed: unknown field"},
+    };
+    for (const Case& c : cases) {
+        Clip clip;
+        std::string error;
+        EXPECT_FALSE(parseMusic(nlohmann::json::parse(c.text), "m.json", clip, &error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace holdout

@@ -10,17 +10,32 @@ namespace holdout {
 
 namespace fs = std::filesystem;
 
-bool Sound::loadClips(const fs::path& folder, std::string* error) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return true;
+namespace {
+std::vector<fs::path> jsonFiles(const fs::path& folder) {
     std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return files;
     for (const auto& entry : fs::directory_iterator(folder, ec))
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
+    return files;
+}
+}  // namespace
+
+bool Sound::loadClips(const fs::path& folder, std::string* error) {
+    for (const fs::path& file : jsonFiles(folder)) {
         Clip clip;
         if (!loadSoundFile(file, clip, error)) return false;
         mixer_.addClip(file.stem().string(), std::move(clip));
+    }
+    return true;
+}
+
+bool Sound::loadMusic(const fs::path& folder, std::string* error) {
+    for (const fs::path& file : jsonFiles(folder)) {
+        Clip clip;
+        if (!loadMusicFile(file, clip, error)) return false;
+        mixer_.addClip("music/" + file.stem().string(), std::move(clip));
     }
     return true;
 }

@@ -22,6 +22,8 @@ public:
     // Renders every *.json of `folder` (in name order) into the clip named by its file's stem. A folder
     // that does not exist holds no sounds; a bad file is refused with its place.
     bool loadClips(const std::filesystem::path& folder, std::string* error);
+    // Likewise the music of `folder`, each loop named "music/" and its file's stem.
+    bool loadMusic(const std::filesystem::path& folder, std::string* error);
 
     // From now on, each frame's mix is kept (stereo, interleaved) for capturedSamples().
     void startCapture() { capturing_ = true; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <variant>
 
 #include "engine/scene/GameObject.h"
 
@@ -47,29 +46,9 @@ void SoundLoop::Update() {
     m.setPosition(voice_, gameObject().position());
 }
 
-void SoundLoop::find() {
-    looked_ = true;
-    if (!source) return;
-    for (const auto& c : source->components())
-        if (c->type().name == component) {
-            read_ = c.get();
-            readField_ = c->type().field(field);
-            return;
-        }
-}
-
 float SoundLoop::followed() {
-    if (!looked_) find();
-    if (!read_ || !readField_) return 0;
-    FieldValue v = readField_->get(*read_);
-    float x = 0;
-    if (auto* f = std::get_if<float>(&v))
-        x = *f;
-    else if (auto* i = std::get_if<int32_t>(&v))
-        x = float(*i);
-    else if (auto* b = std::get_if<bool>(&v))
-        x = *b ? valueTo : valueFrom;
-    return std::clamp((std::fabs(x) - valueFrom) / (valueTo - valueFrom), 0.0f, 1.0f);
+    float x = std::fabs(value_.read(source, component, field));
+    return std::clamp((x - valueFrom) / (valueTo - valueFrom), 0.0f, 1.0f);
 }
 
 }  // namespace holdout

@@ -2,15 +2,14 @@
 // A looped clip that plays while its object is active, its pitch and gain following a number of the
 // game: the value of `field` of the `component` on `source` (a car's speed), mapped from
 // valueFrom..valueTo onto pitchFrom..pitchTo and gainFrom..gainTo (clamped; the value's size counts,
-// not its sign). Without a source it plays at pitchFrom and gainFrom.
+// not its sign; a flag is 0 or 1). Without a source it plays at pitchFrom and gainFrom.
 
 #include <string>
 
+#include "engine/audio/FieldWatch.h"
 #include "engine/audio/SoundEmitter.h"
 
 namespace holdout {
-
-struct Field;
 
 class SoundLoop : public SoundEmitter {
     HOLDOUT_COMPONENT(SoundLoop)
@@ -28,12 +27,9 @@ public:
 
 private:
     float followed();  // 0..1 along valueFrom..valueTo
-    void find();
 
     VoiceId voice_ = kNoVoice;
-    const Component* read_ = nullptr;
-    const Field* readField_ = nullptr;
-    bool looked_ = false;
+    FieldWatch value_;
 };
 
 }  // namespace holdout

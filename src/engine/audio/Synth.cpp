@@ -187,6 +187,95 @@ bool parseSound(const nlohmann::json& doc, const std::string& name, SynthSound& 
     return true;
 }
 
+namespace {
+
+// "A4" is 440 Hz; sharps with '#', flats with 'b'; octaves 0 to 8. 0 when `note` is none.
+float noteFrequency(const std::string& note) {
+    static const int steps[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
+    if (note.size() < 2 || note[0] < 'A' || note[0] > 'G') return 0;
+    int semitone = steps[note[0] - 'A'];
+    size_t i = 1;
+    if (note[i] == '#') semitone++, i++;
+    else if (note[i] == 'b') semitone--, i++;
+    if (i + 1 != note.size() || note[i] < '0' || note[i] > '8') return 0;
+    int midi = 12 * (note[i] - '0' + 1) + semitone;
+    return 440.0f * std::exp2(float(midi - 69) / 12);
+}
+
+}  // namespace
+
+bool parseMusic(const nlohmann::json& doc, const std::string& name, Clip& out, std::string* error) {
+    std::string inner;
+    auto failed = [&](const std::string& what) {
+        if (error) *error = name + ": " + what;
+        return false;
+    };
+    if (!doc.is_object()) return failed("expected an object with \"tracks\"");
+    float bpm = 100, gain = 1;
+    Fields f(doc, "", &inner);
+    f.onlyKnown({"bpm", "gain", "tracks"});
+    f.number("bpm", bpm, 20, 400);
+    f.number("gain", gain, 0, 4);
+    if (!f.ok()) return failed(inner);
+    auto tracks = doc.find("tracks");
+    if (tracks == doc.end() || !tracks->is_array() || tracks->empty())
+        return failed("tracks: expected a list of tracks");
+    const float step = 60 / bpm / 2;  // the notes are eighths
+    struct Note {
+        SynthVoice voice;
+        size_t at;
+    };
+    std::vector<Note> notes;
+    size_t steps = 0;
+    for (size_t t = 0; t < tracks->size(); ++t) {
+        const nlohmann::json& track = (*tracks)[t];
+        const std::string path = "tracks[" + std::to_string(t) + "]";
+        if (!track.is_object() || !track.contains("voice") || !track.contains("notes") || !track["notes"].is_string())
+            return failed(path + ": expected {\"voice\": {...}, \"notes\": \"C4 . E4 ...\"}");
+        for (auto& [key, value] : track.items()) {
+            (void)value;
+            if (key != "voice" && key != "notes") return failed(path + "." + key + ": unknown field");
+        }
+        SynthVoice voice;
+        if (!parseVoice(track["voice"], path + ".voice", voice, &inner)) return failed(inner);
+        std::string list = track["notes"].get<std::string>();
+        size_t index = 0, pos = 0;
+        while (pos < list.size()) {
+            size_t end = list.find(' ', pos);
+            if (end == std::string::npos) end = list.size();
+            std::string token = list.substr(pos, end - pos);
+            pos = end + 1;
+            if (token.empty()) continue;
+            if (token != "." && token != "-") {
+                float hz = noteFrequency(token);
+                if (hz <= 0)
+                    return failed(path + ".notes: step " + std::to_string(index + 1) + ": \"" + shortened(token) +
+                                  "\" is no note (C4, F#3, Bb5, . or -)");
+                SynthVoice v = voice;
+                v.frequency = hz;
+                notes.push_back({v, size_t(std::lround(float(index) * step * kSampleRate))});
+            }
+            ++index;
+        }
+        steps = std::max(steps, index);
+    }
+    if (steps == 0) return failed("tracks: no steps at all");
+    const size_t length = size_t(std::lround(float(steps) * step * kSampleRate));
+    out.samples.assign(length, 0.0f);
+    for (size_t n = 0; n < notes.size(); ++n) {
+        Clip c = renderSound(SynthSound{gain, {notes[n].voice}});
+        for (size_t i = 0; i < c.samples.size(); ++i) out.samples[(notes[n].at + i) % length] += c.samples[i];
+    }
+    for (float& x : out.samples) x = std::clamp(x, -1.0f, 1.0f);
+    return true;
+}
+
+bool loadMusicFile(const std::filesystem::path& file, Clip& out, std::string* error) {
+    nlohmann::json doc;
+    if (!readJsonFile(file, doc, error)) return false;
+    return parseMusic(doc, file.string(), out, error);
+}
+
 bool loadSoundFile(const std::filesystem::path& file, Clip& out, std::string* error) {
     nlohmann::json doc;
     if (!readJsonFile(file, doc, error)) return false;

@@ -52,4 +52,10 @@ bool parseSound(const nlohmann::json& doc, const std::string& name, SynthSound& 
 // Reads and renders one file; false with the file and the place of the fault in `error`.
 bool loadSoundFile(const std::filesystem::path& file, Clip& out, std::string* error);
 
+// A loop sequenced from notes: each track plays its voice (a synthesizer voice whose frequency the
+// note sets) at the steps of its note list ("C4 . E4 . G4 - - ."; "." and "-" rest; each note
+// lasts its voice's envelope). Tails past the end wrap to the start, so the loop has no seam. Format in docs/sound-format.md.
+bool parseMusic(const nlohmann::json& doc, const std::string& name, Clip& out, std::string* error);
+bool loadMusicFile(const std::filesystem::path& file, Clip& out, std::string* error);
+
 }  // namespace holdout

@@ -1,8 +1,10 @@
 #include "engine/content/EngineTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/MusicSwitch.h"
 #include "engine/audio/SoundLoop.h"
 #include "engine/audio/SoundOnButton.h"
+#include "engine/audio/SoundOnChange.h"
 #include "engine/audio/SoundOnEffect.h"
 #include "engine/audio/SoundOnEnable.h"
 #include "engine/audio/SoundOnState.h"
@@ -29,8 +31,10 @@ void addEngineTypes(TypeRegistry& types) {
     types.add<Animator>();
 
     // audio
+    types.add<MusicSwitch>();
     types.add<SoundLoop>();
     types.add<SoundOnButton>();
+    types.add<SoundOnChange>();
     types.add<SoundOnEffect>();
     types.add<SoundOnEnable>();
     types.add<SoundOnState>();
