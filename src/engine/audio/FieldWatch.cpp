@@ -21,6 +21,7 @@ float FieldWatch::read(const GameObject* source, const std::string& component, c
     if (auto* f = std::get_if<float>(&v)) return *f;
     if (auto* i = std::get_if<int32_t>(&v)) return float(*i);
     if (auto* b = std::get_if<bool>(&v)) return *b ? 1.0f : 0.0f;
+    if (auto* vec = std::get_if<Vec3>(&v)) return vec->length();
     return 0;
 }
 
