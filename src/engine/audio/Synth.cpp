@@ -97,8 +97,8 @@ public:
     // Every key is one that `known` names.
     void onlyKnown(std::initializer_list<const char*> known) {
         if (!ok_) return;
-        for (auto& [key, value] : obj_.items()) {
-            (void)value;
+        for (auto it = obj_.begin(); it != obj_.end(); ++it) {
+            const std::string& key = it.key();
             if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
                 return fail(key.c_str(), "unknown field");
         }
