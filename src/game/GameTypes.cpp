@@ -23,6 +23,7 @@
 #include "game/loot/loadItems.h"
 #include "game/loot/lootFinder.h"
 #include "game/loot/resources.h"
+#include "game/loot/stockHud.h"
 #include "game/movement/bike.h"
 #include "game/movement/cameramovement.h"
 #include "game/movement/car.h"
@@ -33,6 +34,8 @@
 #include "game/scenery/linerendTut.h"
 #include "game/scenery/setcover.h"
 #include "game/scenery/sleep.h"
+#include "game/scenery/tutPointer.h"
+#include "game/scenery/tutText.h"
 #include "game/weapons/BulletControl.h"
 #include "game/weapons/CloseCombat.h"
 #include "game/weapons/GunHold.h"
@@ -82,6 +85,7 @@ void addGameTypes(TypeRegistry& types) {
     types.add<LootBox>();
     types.add<lootFinder>();
     types.add<resources>();
+    types.add<stockHud>();
 
     // dogs
     types.add<buyDog>();
@@ -94,6 +98,8 @@ void addGameTypes(TypeRegistry& types) {
     types.add<OJig>();
     types.add<setcover>();
     types.add<sleep>();
+    types.add<tutPointer>();
+    types.add<tutText>();
 }
 
 }  // namespace holdout

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <map>
+#include <set>
 #include <string>
 
 #include "e2e/sim_dump.h"
@@ -59,6 +61,66 @@ TEST(TutorialWalk, ANewPlayerFollowsTheLineToTheEndAndMeetsTheFirstNight) {
             std::string(o["path"]).starts_with("Wave/"))
             ++walking;
     EXPECT_EQ(walking, player["wavezombieNuml"].get<int>());
+}
+
+// The instruction on screen at a moment of the walk: empty when none shows.
+std::string instruction(const nlohmann::json& d) {
+    const auto& text = objectAt(d, "Canvas/TutText")["components"]["Text"];
+    return text.value("enabled", false) ? text.value("text", "") : "";
+}
+
+TEST(TutorialWalk, EveryStageSaysWhatToDo_TheArrowFindsTheGoal_AndTheCountersShowTheStock) {
+    enum Arrow { Any, Hidden, Shown };
+    struct Moment {
+        const char* seconds;
+        int stage;
+        Arrow arrow;
+    };
+    // Moments well inside each stage of the walk, then one after the watchtower. The bat is in view
+    // from the start; the pen, far along the streets to the west, is not until the player comes near.
+    const Moment moments[] = {{"1", 0, Hidden},  {"8", 1, Shown},  {"40", 1, Hidden}, {"65", 2, Any},
+                              {"79", 3, Any},    {"84", 3, Any},   {"93", 4, Any},   {"102", 5, Any},   {"110", 6, Hidden}};
+    std::map<int, std::string> said;
+    int carrying = 0;
+    for (const auto& m : moments) {
+        SCOPED_TRACE(std::string("t = ") + m.seconds);
+        const auto d = walk("", m.seconds, std::string("tutorial_text_") + m.seconds + ".json");
+        ASSERT_EQ(d["prefs"].value("tut", 0), m.stage);
+        const std::string line = instruction(d);
+        const auto& hint = objectAt(d, "Canvas/FirstTut");
+        const bool freeTheDog = hint["activeInHierarchy"] && hint["components"]["Text"]["enabled"];
+        if (m.stage < 6) {
+            EXPECT_FALSE(line.empty());
+            said[m.stage] = line;
+        } else {
+            EXPECT_EQ(line, "");
+        }
+        // The bat's hint shows while the dog waits to be freed, and never again.
+        EXPECT_EQ(freeTheDog, m.stage == 1);
+        const auto& pointer = objectAt(d, "Canvas/TutPointer");
+        const bool pointing = pointer["components"]["Image"].value("enabled", false);
+        if (m.arrow != Any) {
+            EXPECT_EQ(pointing, m.arrow == Shown);
+        }
+        if (m.arrow == Shown) {
+            EXPECT_LT(pointer["position"][0].get<double>(), 640) << "the pen lies to the west";
+        }
+        // The stock counters say what the store and the player hold.
+        const auto label = [&](const char* name) {
+            return objectAt(d, std::string("Canvas/Stock/") + name)["components"]["Text"].value("text", "");
+        };
+        const int cap = objectAt(d, "Player")["components"]["Player"]["cap"];
+        carrying += cap > 0;
+        EXPECT_EQ(label("Wood"), std::to_string(d["prefs"].value("wood", 15)));
+        EXPECT_EQ(label("Metal"), std::to_string(d["prefs"].value("metal", 0)));
+        EXPECT_EQ(label("Load"), std::to_string(cap) + "/" + std::to_string(d["prefs"].value("capacity", 1)));
+    }
+    // A different line for each of the stages 0 to 5.
+    std::set<std::string> lines;
+    for (const auto& [stage, line] : said) lines.insert(line);
+    EXPECT_EQ(said.size(), 6u);
+    EXPECT_EQ(lines.size(), said.size());
+    EXPECT_GT(carrying, 0) << "no moment with a load carried";
 }
 
 TEST(TutorialWalk, ARestartWithTheFenceBuiltAndTheStageAt3IsFinishedTheSameWay) {
