@@ -19,6 +19,7 @@
 #include "game/enemies/forthealth.h"
 #include "game/enemies/health.h"
 #include "game/loot/ItemDrop.h"
+#include "game/loot/fullText.h"
 #include "game/loot/LootBox.h"
 #include "game/loot/loadItems.h"
 #include "game/loot/lootFinder.h"
@@ -80,6 +81,7 @@ void addGameTypes(TypeRegistry& types) {
     types.add<UnlockScaffold1>();
 
     // loot
+    types.add<fullText>();
     types.add<ItemDrop>();
     types.add<loadItems>();
     types.add<LootBox>();

@@ -69,7 +69,7 @@ std::string instruction(const nlohmann::json& d) {
     return text.value("enabled", false) ? text.value("text", "") : "";
 }
 
-TEST(TutorialWalk, EveryStageSaysWhatToDo_TheArrowFindsTheGoal_AndTheCountersShowTheStock) {
+TEST(TutorialWalk, EveryStageSaysWhatToDo_TheArrowFindsTheGoal_AndTheCountersShowTheStockAndAFullLoad) {
     enum Arrow { Any, Hidden, Shown };
     struct Moment {
         const char* seconds;
@@ -105,6 +105,9 @@ TEST(TutorialWalk, EveryStageSaysWhatToDo_TheArrowFindsTheGoal_AndTheCountersSho
         if (m.arrow == Shown) {
             EXPECT_LT(pointer["position"][0].get<double>(), 640) << "the pen lies to the west";
         }
+        // The first box fills the load (the burst plays); a few seconds on the line has gone again.
+        const bool full = objectAt(d, "Canvas/FullText")["components"]["Text"].value("enabled", false);
+        EXPECT_EQ(full, m.seconds == std::string("79"));
         // The stock counters say what the store and the player hold.
         const auto label = [&](const char* name) {
             return objectAt(d, std::string("Canvas/Stock/") + name)["components"]["Text"].value("text", "");
