@@ -23,6 +23,7 @@
 #include "game/loot/LootBox.h"
 #include "game/loot/loadItems.h"
 #include "game/loot/lootFinder.h"
+#include "game/loot/lootTaps.h"
 #include "game/loot/resources.h"
 #include "game/loot/stockHud.h"
 #include "game/movement/bike.h"
@@ -86,6 +87,7 @@ void addGameTypes(TypeRegistry& types) {
     types.add<loadItems>();
     types.add<LootBox>();
     types.add<lootFinder>();
+    types.add<lootTaps>();
     types.add<resources>();
     types.add<stockHud>();
 

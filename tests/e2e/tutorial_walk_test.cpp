@@ -126,6 +126,35 @@ TEST(TutorialWalk, EveryStageSaysWhatToDo_TheArrowFindsTheGoal_AndTheCountersSho
     EXPECT_GT(carrying, 0) << "no moment with a load carried";
 }
 
+// The loot panel's count of the taps taken, and its pulse when a tap comes while the swing runs.
+TEST(TutorialWalk, TheFirstBoxCountsItsTapsAndPulsesAtATapTooSoon) {
+    // The walk as far as the first box, then three taps in a fifth of a second.
+    const auto script = std::filesystem::temp_directory_path() /
+                        ("holdout_quick_taps_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ifstream in(kWalk);
+        std::ofstream out(script);
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("76.50")) break;
+            out << line << "\n";
+        }
+        out << "76.50 tap 640 300\n76.60 tap 640 300\n76.70 tap 640 300\n";
+    }
+    const auto taps = [](const nlohmann::json& d) { return objectAt(d, "Canvas/LootPanel/Taps"); };
+    const auto quick = test::simDump("--input '" + script.string() + "' --seconds 76.75", "quick_taps.json");
+    std::filesystem::remove(script);
+    EXPECT_GT(taps(quick)["scale"][0].get<double>(), 1.05) << "no pulse for the taps the swing could not take";
+    EXPECT_EQ(taps(quick)["components"]["Text"]["text"], "0/3");
+
+    // Taps a swing apart are each taken: the count follows, and nothing pulses.
+    const auto paced = walk("", "78", "paced_taps.json");
+    const auto& player = objectAt(paced, "Player")["components"]["Player"];
+    ASSERT_TRUE(player["looting"]);
+    EXPECT_GE(player["TapLoot"].get<int>(), 1);
+    EXPECT_EQ(taps(paced)["components"]["Text"]["text"], std::to_string(player["TapLoot"].get<int>()) + "/3");
+    EXPECT_DOUBLE_EQ(taps(paced)["scale"][0].get<double>(), 1.0);
+}
+
 TEST(TutorialWalk, ARestartWithTheFenceBuiltAndTheStageAt3IsFinishedTheSameWay) {
     const auto save = std::filesystem::temp_directory_path() /
                       ("holdout_tutorial_save_" + std::to_string(::getpid()) + ".json");
