@@ -46,6 +46,11 @@ TEST(TutorialWalk, ANewPlayerFollowsTheLineToTheEndAndMeetsTheFirstNight) {
     expectFinished(done);
     EXPECT_EQ(done["prefs"]["scaffold1"], 2);
     EXPECT_FALSE(done["prefs"].contains("day"));
+    // The line led past the pistol, and the last tutorial crate held a box of rounds (8 on top of 10):
+    // the first night is met with a gun that fires.
+    EXPECT_EQ(done["prefs"]["gun1"], 1);
+    EXPECT_EQ(done["prefs"]["curGun"], 1);
+    EXPECT_EQ(done["prefs"]["pistolAmmo"], 18);
     const double filled = objectAt(done, "Canvas/DayGauge/Fill")["components"]["Image"]["fillAmount"];
     EXPECT_GT(filled, 0.85);
     EXPECT_LT(filled, 1.0);
