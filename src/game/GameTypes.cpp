@@ -31,6 +31,7 @@
 #include "game/movement/car.h"
 #include "game/movement/joystickmovement.h"
 #include "game/player/Player.h"
+#include "game/player/deathCard.h"
 #include "game/scenery/OJig.h"
 #include "game/scenery/cameralook.h"
 #include "game/scenery/linerendTut.h"
@@ -48,6 +49,7 @@ namespace holdout {
 
 void addGameTypes(TypeRegistry& types) {
     // player
+    types.add<deathCard>();
     types.add<Player>();
 
     // movement

@@ -1,5 +1,6 @@
 // The first night on the built-in city: the day ends, the wave comes, the player falls and the city
-// loads again with the progress kept and the player's hit points back to the content's.
+// loads again with the progress kept and the player's hit points back to the content's; between the two the
+// death card stands over the dimmed view.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,9 @@
 #include "engine/scene/Scene.h"
 #include "game/enemies/Zombie.h"
 #include "game/enemies/health.h"
+#include "engine/ui/Text.h"
 #include "game/player/Player.h"
+#include "game/player/deathCard.h"
 
 namespace holdout {
 namespace {
@@ -50,12 +53,25 @@ TEST(CityNight, TheFirstWaveComesAndTheFallenPlayersCityReloadsWithTheDayKept) {
 
     const int loaded = rt.scenesLoaded();
     bool died = false;
+    int cardFrames = 0;
+    std::string cardTitle;
     for (int i = 0; i < 120 * 60 && rt.scenesLoaded() == loaded; ++i) {
         rt.frame(kDt);
         died = died || player(*session).dead;
+        if (GameObject* card = session->scene().find("Canvas/DeathCard/Card")) {
+            // It follows the fall by at most a frame, and never stands over a live player.
+            EXPECT_TRUE(player(*session).dead || !card->activeSelf());
+            if (card->activeSelf()) {
+                ++cardFrames;
+                cardTitle = session->scene().find("Canvas/DeathCard/Card/Title")->getComponent<Text>()->text;
+            }
+        }
     }
     EXPECT_TRUE(died);
     ASSERT_EQ(rt.scenesLoaded(), loaded + 1) << session->loadError();
+    // The card stood for the whole wait, and says which night it was.
+    EXPECT_EQ(cardTitle, "You fell on night 1");
+    EXPECT_GE(cardFrames, static_cast<int>(2.9f / kDt));
     rt.frame(kDt);
     Player& again = player(*session);
     EXPECT_FALSE(again.dead);
@@ -65,6 +81,14 @@ TEST(CityNight, TheFirstWaveComesAndTheFallenPlayersCityReloadsWithTheDayKept) {
     EXPECT_EQ(session->store().get("day"), 1);
     EXPECT_EQ(session->store().get("tut"), 6);
     EXPECT_EQ(activeZombies(session->scene()), 0);
+    EXPECT_FALSE(session->scene().find("Canvas/DeathCard/Card")->activeSelf());
+}
+
+TEST(DeathCardWords, SayTheNightAndTheKills) {
+    EXPECT_EQ(deathCard::titleFor(0), "You fell before the first night");
+    EXPECT_EQ(deathCard::titleFor(3), "You fell on night 3");
+    EXPECT_EQ(deathCard::killsFor(1), "1 zombie down this life");
+    EXPECT_EQ(deathCard::killsFor(0), "0 zombies down this life");
 }
 
 }  // namespace
