@@ -22,8 +22,8 @@ HOLDOUT_REGISTER(tutPointer) {
     t.field("top", &tutPointer::top);
     t.required("guide", "pen");
     t.needs<Image>();
+    t.notNegative("margin");
     t.check([](tutPointer& p, ContentCheck& c) {
-        if (!(p.margin >= 0)) c.fail("margin", "must be 0 or more");
         if (!(p.top >= p.margin)) c.fail("top", "must be at least the margin");
     });
 }

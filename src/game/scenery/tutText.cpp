@@ -10,10 +10,8 @@ HOLDOUT_REGISTER(tutText) {
     t.field("firsttut", &tutText::firsttut);
     t.required("firsttut");
     t.needs<Text>();
-    t.check([](tutText& x, ContentCheck& c) {
-        if (x.lines.size() != kStages) c.fail("lines", "needs one line for each of the stages 0 to 5");
-        if (!x.firsttut->getComponent<Text>()) c.fail("firsttut", "carries no Text");
-    });
+    t.entries("lines", kStages, "lines (one for each of the stages 0 to 5)");
+    t.carries<Text>("firsttut");
 }
 
 void tutText::Update() {
