@@ -84,14 +84,14 @@ HOLDOUT_REGISTER(Dog) {
 void Dog::Awake() {
     agent = getComponent<NavMeshAgent>();
     animator = getComponent<Animator>();
-    if (player) playersc = player->getComponent<Player>();
+    playersc = player->getComponent<Player>();
     check();
     fhp = health;
 }
 
 void Dog::Start() {
     // The first dog waits in its defensive pose until its guards are dead.
-    if (first && animator) animator->setBool("defend", true);
+    if (first) animator->setBool("defend", true);
 }
 
 void Dog::OnEnable() {
@@ -130,7 +130,7 @@ void Dog::freedog() {
 void Dog::scavenge() {
     attack = false;
     follow = false;
-    if (agent) agent->speed = kTripSpeed;
+    agent->speed = kTripSpeed;
     levelLoader.LoadCity();
     const int n = static_cast<int>(points.size());
     const int index = levelLoader.city == 0 ? scene().random().range(0, n - kPointsPerCity)
@@ -139,14 +139,10 @@ void Dog::scavenge() {
     if (index < 0 || index >= n || !points[static_cast<size_t>(index)]) return;
     ScavengePoint = points[static_cast<size_t>(index)];
     if (dirt) dirt->stop();
-    if (animator) {
-        animator->setBool("scavenge", false);
-        animator->setBool("run", true);
-    }
-    if (agent) {
-        agent->resume();
-        agent->setDestination(ScavengePoint->position());
-    }
+    animator->setBool("scavenge", false);
+    animator->setBool("run", true);
+    agent->resume();
+    agent->setDestination(ScavengePoint->position());
     dochores = true;
 }
 
@@ -159,11 +155,11 @@ void Dog::Update() {
 
 // Runs after the player; a stop is scheduled once close, and a scavenger leaves for the day's work.
 void Dog::followPlayer() {
-    if (!follow || attack || !player) return;
-    if (playersc && playersc->oncover) {
+    if (!follow || attack) return;
+    if (playersc->oncover) {
         one = false;
-        if (animator) animator->setBool("run", false);
-        if (agent) agent->stop();
+        animator->setBool("run", false);
+        agent->stop();
         return;
     }
     if (distance(gameObject().position(), player->position()) > kFollowDistance) {
@@ -172,10 +168,10 @@ void Dog::followPlayer() {
         invoke(&Dog::stopAgent, scene().random().range(kStopDelayMin, kStopDelayMax));
         one = true;
     }
-    if (playersc && playersc->scavenge && scavenger) {
+    if (playersc->scavenge && scavenger) {
         follow = false;
-        if (agent) agent->resume();
-        if (animator) animator->setBool("run", true);
+        agent->resume();
+        animator->setBool("run", true);
         scavenge();
         attack = false;
     }
@@ -183,10 +179,10 @@ void Dog::followPlayer() {
 
 // The first trip of the day; true when it was sent (the fight is skipped this frame).
 bool Dog::startDaysScavenging() {
-    if (!scavenger || attack || scavenging || !playersc || !playersc->scavenge) return false;
+    if (!scavenger || attack || scavenging || !playersc->scavenge) return false;
     follow = false;
-    if (agent) agent->resume();
-    if (animator) animator->setBool("run", true);
+    agent->resume();
+    animator->setBool("run", true);
     scavenge();
     scavenging = true;
     attack = false;
@@ -200,19 +196,17 @@ void Dog::fight() {
     if (zombie) {
         if (shooter) {
             // Stands where it is and turns to the zombie while its gun fires.
-            if (agent) agent->stop();
-            if (animator) animator->setBool("run", false);
+            agent->stop();
+            animator->setBool("run", false);
             const Quat q = Quat::lookRotation(zombie->position() - gameObject().position());
             const Quat heading = headingOnly(q, gameObject().rotation());
             gameObject().setRotation(slerp(gameObject().rotation(), heading, kTurnRate * deltaTime()));
         } else if (distance(gameObject().position(), zombie->position()) > kBiteReach) {
-            if (agent) agent->resume();
-            if (animator) {
-                animator->setBool("attack", false);
-                animator->setBool("run", true);
-            }
-            if (agent) agent->setDestination(zombie->position());
-        } else if (animator) {
+            agent->resume();
+            animator->setBool("attack", false);
+            animator->setBool("run", true);
+            agent->setDestination(zombie->position());
+        } else {
             // The bite animation's event calls attackhit.
             animator->setBool("attack", true);
         }
@@ -225,9 +219,9 @@ void Dog::fight() {
         }
     }
     if (health <= 0) {
-        if (animator) animator->play("death");
+        animator->play("death");
         dead = true;
-        if (agent) agent->stop();
+        agent->stop();
         invoke(&Dog::offdog, kDyingSeconds);
     }
 }
@@ -235,40 +229,40 @@ void Dog::fight() {
 void Dog::trip() {
     if (!dochores || follow || !ScavengePoint) return;
     if (distance(gameObject().position(), ScavengePoint->position()) < kArrival) {
-        if (animator) animator->setBool("scavenge", true);
+        animator->setBool("scavenge", true);
         if (dirt) dirt->play();
         dochores = false;
-        if (agent) agent->stop();
+        agent->stop();
         invoke(&Dog::scavenge, kDigSeconds);
         invoke(&Dog::itemfound, kFindSeconds);
-    } else if (animator && animator->currentStateName(0) != "run") {
+    } else if (animator->currentStateName(0) != "run") {
         runTo(*ScavengePoint);
     }
-    if (playersc && !playersc->scavenge) {
+    if (!playersc->scavenge) {
         // A wave has begun: back to the player at a run.
         follow = true;
         dochores = false;
-        if (agent) agent->speed = kReturnSpeed;
+        agent->speed = kReturnSpeed;
     }
 }
 
 void Dog::runTo(const GameObject& target) {
-    if (agent) agent->resume();
-    if (animator) animator->setBool("run", true);
-    if (agent) agent->setDestination(target.position());
+    agent->resume();
+    animator->setBool("run", true);
+    agent->setDestination(target.position());
 }
 
 void Dog::stopAgent() {
     one = false;
-    if (animator) animator->setBool("run", false);
-    if (agent) agent->stop();
-    if (dochores && playersc && !playersc->scavenge) follow = false;
+    animator->setBool("run", false);
+    agent->stop();
+    if (dochores && !playersc->scavenge) follow = false;
 }
 
 void Dog::checkzombie() {
     if (zombie) return;
     follow = true;
-    if (agent) agent->speed = kReturnSpeed;
+    agent->speed = kReturnSpeed;
 }
 
 void Dog::itemfound() {
@@ -290,7 +284,7 @@ void Dog::attackhit() {
 }
 
 void Dog::offattack() {
-    if (animator) animator->setBool("attack", false);
+    animator->setBool("attack", false);
     one = false;
     attack = false;
     scavenging = false;
@@ -306,7 +300,7 @@ void Dog::offdog() {
     gameObject().setActive(false);
     // A dead shooter's gun would fire on through the next purchase until a fight ended.
     setBullet(false);
-    if (animator) animator->setTrigger("revive");
+    animator->setTrigger("revive");
     attack = false;
     follow = true;
     dead = false;

@@ -67,8 +67,7 @@ void buyDog::buy(int index) {
     levelLoader.LoadKill();
     if (levelLoader.kill < dogCost[i]) return;
     GameObject& dog = *dogs[i];
-    if (dog.activeSelf())
-        if (auto* d = dog.getComponent<Dog>()) d->offdog();
+    if (dog.activeSelf()) dog.getComponent<Dog>()->offdog();
     levelLoader.kill = saturatingAdd(levelLoader.kill, -int64_t(dogCost[i]));
     levelLoader.Savekill();
     levelLoader.load(key);

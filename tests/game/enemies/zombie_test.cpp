@@ -504,13 +504,16 @@ TEST_F(ZombieTest, TheAttackAnimationStrikesOncePerPass) {
     EXPECT_EQ(hp.HP, 7);
 
     // A dog that engaged it takes the blows, as long as the fight lasts.
+    // Built switched off, so the dog wakes with its player set, as a loaded dog does.
     auto& dogObj = f.object("Dog");
+    dogObj.setActive(false);
     dogObj.addComponent<NavMeshAgent>();
     dogObj.addComponent<Animator>();
     auto& dog = dogObj.addComponent<Dog>();
     dog.player = &playerObj;
     dog.health = 100;
     dogObj.setPosition({1, 0, 2});
+    dogObj.setActive(true);
     zombie->dog = &dogObj;
     zombie->dogattack = true;
     const int before = hp.HP;
