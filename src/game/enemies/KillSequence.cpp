@@ -44,7 +44,7 @@ void killZombie(Zombie& z, Kill how) {
             if (auto* a = z.getComponent<Animator>()) a->setBool("die", true);
             z.death();
             z.dead = true;
-            if (auto* agent = z.getComponent<NavMeshAgent>()) agent->stop();
+            z.getComponent<NavMeshAgent>()->stop();
             return;
         case Kill::Vehicle:
             z.dead = true;

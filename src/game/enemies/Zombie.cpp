@@ -95,7 +95,7 @@ void Zombie::Update() {
     }
     // Fighting a dog that engaged it
     if (dogattack) {
-        if (!dog || !agent) return;
+        if (!dog) return;
         if (distance(gameObject().position(), dog->position()) > kReach) {
             agent->resume();
             agent->setDestination(dog->position());
@@ -111,7 +111,6 @@ void Zombie::Update() {
 }
 
 void Zombie::pursue() {
-    if (!agent) return;
     if (Player && (Player->cardrive || Player->bikedrive)) {
         // Only the destination changes: a zombie that stopped to strike stays stopped.
         if (cameramovement && cameramovement->target1)
@@ -137,7 +136,7 @@ void Zombie::pursue() {
 void Zombie::releaseFallenFort() {
     if (!fort || fortStanding(*fort)) return;
     if (animator) animator->setBool("attack", false);
-    if (agent) agent->resume();
+    agent->resume();
     fort = nullptr;
     one = false;
 }
