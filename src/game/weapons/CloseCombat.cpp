@@ -52,8 +52,7 @@ void CloseCombat::weightzero() {
 
 void CloseCombat::checkzombie() {
     if (zombie) return;
-    if (GunHold* holder = getComponentInParent<GunHold>())
-        if (!holder->guns.empty()) holder->guns[0]->setActive(false);
+    if (GunHold* holder = getComponentInParent<GunHold>()) holder->guns[0]->setActive(false);
     stance(false);
 }
 

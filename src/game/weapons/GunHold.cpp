@@ -241,7 +241,7 @@ void GunHold::acquire(Zombie& target) {
 }
 
 void GunHold::meleeFallback(Zombie& target) {
-    if (GameObject* melee = gunAt(0)) melee->setActive(true);
+    guns[0]->setActive(true);
     zombie = &target;
 }
 
@@ -352,7 +352,7 @@ void GunHold::writeBack(bool stopFlame) {
     written_ = Ammo;
     if (engagedKind_ == Kind::Flame && stopFlame) {
         stopRoutine(&GunHold::DoFlame);
-        if (flame) flame->stop();
+        flame->stop();
     }
 }
 
