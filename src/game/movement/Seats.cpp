@@ -70,7 +70,7 @@ void Player::close() {
     } else if (bike) {
         gameObject().setPosition(bike->position() - bike->right() * kLeaveDistance);
         bikedrive = false;
-        if (bike->childCount() > 0) bike->child(0)->setActive(false);
+        bike->child(0)->setActive(false);
     }
     setOnFoot(gameObject(), true);
 }

@@ -119,13 +119,11 @@ void Player::setDayLabel(int32_t day) {
 }
 
 void Player::setAmmoLabel(int index, int32_t value) {
-    if (static_cast<size_t>(index) < ammos.size())
-        ammos[static_cast<size_t>(index)]->text = std::to_string(value);
+    ammos[static_cast<size_t>(index)]->text = std::to_string(value);
 }
 
 void Player::showPanelOf(int label) {
-    if (static_cast<size_t>(label) >= ammos.size()) return;
-    if (GameObject* panel = ammos[static_cast<size_t>(label)]->gameObject().parent()) panel->setActive(true);
+    ammos[static_cast<size_t>(label)]->gameObject().parent()->setActive(true);
 }
 
 }  // namespace holdout
