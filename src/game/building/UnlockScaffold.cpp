@@ -18,8 +18,7 @@ void UnlockScaffold::saveChain() { levelLoader.SaveScaffold(); }
 void UnlockScaffold::finishTutorial(const GameObject& body) {
     auto* p = body.getComponent<Player>();
     if (!p) return;
-    if (p->dayCounter)
-        if (GameObject* panel = p->dayCounter->gameObject().parent()) panel->setActive(true);
+    if (p->dayCounter) p->dayCounter->gameObject().parent()->setActive(true);
     if (p->loothint) p->loothint->setActive(true);
 }
 
