@@ -57,7 +57,7 @@ void tutPointer::Update() {
 }
 
 GameObject* tutPointer::goal(int stage) const {
-    if (stage < 0 || stage >= static_cast<int>(guide->points.size()) || stage >= linerendTut::kStages) return nullptr;
+    if (stage < 0 || stage >= linerendTut::kStages) return nullptr;
     return stage == 1 ? pen : guide->points[static_cast<size_t>(stage)];
 }
 
