@@ -107,9 +107,10 @@ json nightScene(int n) {
                   {"active", false},
                   {"position", {0.3, 1.0, 0.5}},
                   {"children",
+                   // 0.075 s fires every 6 frames here, as the peer's gun does (0.1 s fired every 7 or 8).
                    {{{"name", "Muzzle"},
                      {"active", false},
-                     {"components", {{{"type", "BulletControl"}, {"shootTime", 0.1}}}},
+                     {"components", {{{"type", "BulletControl"}, {"shootTime", 0.075}}}},
                      {"children", pool}}}}}};
     objects.push_back(
         {{"name", "Player"},

@@ -11,7 +11,8 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 bin=${BENCH_NIGHT:-$root/build/bench/bench/bench_night}
-peer=${PEER_DIR:-/work/shared/peers/godot}
+# The peer workload sits beside the checkout, in shared/peers/godot.
+peer=${PEER_DIR:-$root/../shared/peers/godot}
 frames=3000
 repeats=${1:-3}
 [ $# -gt 0 ] && shift
