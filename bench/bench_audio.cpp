@@ -17,8 +17,10 @@ Mixer full() {
     SynthVoice v{.wave = Wave::Saw, .sustain = 2, .decay = 1, .frequency = 220, .lowPass = 2000};
     m.addClip("c", renderSound(SynthSound{1, {v}}));
     for (int i = 0; i < 32; ++i)
-        m.play("c", {.pitch = 0.8f + 0.02f * float(i), .positional = true,
-                     .position = Vec3(float(i % 8), 0, float(i / 8)), .loop = true});
+        m.play("c", {.pitch = 0.8f + 0.02f * float(i),
+                     .positional = true,
+                     .position = Vec3(float(i % 8), 0, float(i / 8)),
+                     .loop = true});
     m.setListener({0, 10, -8}, {1, 0, 0}, {0, 0, 0});
     return m;
 }

@@ -191,7 +191,8 @@ void runTwice(benchmark::State& state, const SessionOptions& o) {
     for (size_t i = 0; i < runs.size(); ++i) {
         const LongRun& r = runs[i];
         char line[200];
-        std::snprintf(line, sizeof line, "%srun %zu: worst %.2f ms at %.2f s, %s (nav %.2f, physics %.2f, load %.2f, game %.2f)",
+        std::snprintf(line, sizeof line,
+                      "%srun %zu: worst %.2f ms at %.2f s, %s (nav %.2f, physics %.2f, load %.2f, game %.2f)",
                       i ? "; " : "", i + 1, ms(r.worst.total), r.worstFrame * kDt, causeOf(r.worst),
                       ms(r.worst.navigation), ms(r.worst.physics), ms(r.worst.load), ms(r.worst.game()));
         label += line;

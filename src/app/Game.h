@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/Sound.h"
 #include "engine/content/SceneList.h"
 #include "engine/math/Vec3.h"
 #include "engine/prefs/Store.h"
-#include "engine/audio/Sound.h"
 #include "engine/scene/Runtime.h"
 
 namespace holdout {

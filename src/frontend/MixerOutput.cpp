@@ -20,8 +20,7 @@ MixerOutput::~MixerOutput() {
 }
 
 bool MixerOutput::open(int channels, std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         if (error) *error = Mix_GetError();
         return false;
     }

@@ -5,11 +5,11 @@
 // its pitch) on the game thread as it starts, into a buffer that its channel keeps; the device's
 // thread only reads those buffers. Gains become the channel's volume and panning.
 
+#include <SDL_mixer.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <SDL_mixer.h>
 
 #include "engine/audio/AudioOutput.h"
 

@@ -240,7 +240,6 @@ TEST(SimSave, ValuesOutOfRangeAreCorrectedAsTheSaveIsRead) {
     EXPECT_EQ(players, 1);
 }
 
-
 TEST(SimSave, ASaveThatCannotBeWrittenFailsTheRun) {
     auto blocker = scratch("not_a_folder");
     std::ofstream(blocker) << "a file where the save's folder should be";

@@ -1,5 +1,6 @@
 // The city's sound over its first night: the horn starts in the frame the wave begins, the music
-// crossfades to the night loop, the bat's hits and the deaths sound, and the run is the same run with its sound mixed or not.
+// crossfades to the night loop, the bat's hits and the deaths sound, and the run is the same run with its
+// sound mixed or not.
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -83,8 +83,9 @@ TEST(TutorialWalk, EveryStageSaysWhatToDo_TheArrowFindsTheGoal_AndTheCountersSho
     };
     // Moments well inside each stage of the walk, then one after the watchtower. The bat is in view
     // from the start; the pen, far along the streets to the west, is not until the player comes near.
-    const Moment moments[] = {{"1", 0, Hidden},  {"8", 1, Shown},  {"40", 1, Hidden}, {"65", 2, Any},
-                              {"79", 3, Any},    {"84", 3, Any},   {"93", 4, Any},   {"102", 5, Any},   {"110", 6, Hidden}};
+    const Moment moments[] = {{"1", 0, Hidden}, {"8", 1, Shown}, {"40", 1, Hidden},
+                              {"65", 2, Any},   {"79", 3, Any},  {"84", 3, Any},
+                              {"93", 4, Any},   {"102", 5, Any}, {"110", 6, Hidden}};
     std::map<int, std::string> said;
     int carrying = 0;
     for (const auto& m : moments) {
@@ -148,7 +149,8 @@ TEST(TutorialWalk, TheFirstBoxCountsItsTapsAndPulsesAtATapTooSoon) {
     const auto taps = [](const nlohmann::json& d) { return objectAt(d, "Canvas/LootPanel/Taps"); };
     const auto quick = test::simDump("--input '" + script.string() + "' --seconds 76.75", "quick_taps.json");
     std::filesystem::remove(script);
-    EXPECT_GT(taps(quick)["scale"][0].get<double>(), 1.05) << "no pulse for the taps the swing could not take";
+    EXPECT_GT(taps(quick)["scale"][0].get<double>(), 1.05)
+        << "no pulse for the taps the swing could not take";
     EXPECT_EQ(taps(quick)["components"]["Text"]["text"], "0/3");
 
     // Taps a swing apart are each taken: the count follows, and nothing pulses.

@@ -1,11 +1,11 @@
 // The mixer: the voice limit keeps the highest priorities, distance and side set each ear's gain,
 // a clip sounds from the sample it starts on and ends with its length, and an output follows it all.
 
+#include "engine/audio/Mixer.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "engine/audio/Mixer.h"
 
 namespace holdout {
 namespace {
@@ -105,7 +105,8 @@ TEST(Mixer, Variation_StaysWithinItsSpread) {
 struct Recorder : AudioOutput {
     std::vector<std::string> calls;
     void start(int channel, const Clip&, float pitch, bool loop) override {
-        calls.push_back("start " + std::to_string(channel) + (loop ? " loop" : "") + (pitch != 1 ? " pitched" : ""));
+        calls.push_back("start " + std::to_string(channel) + (loop ? " loop" : "") +
+                        (pitch != 1 ? " pitched" : ""));
     }
     void stop(int channel) override { calls.push_back("stop " + std::to_string(channel)); }
     void setGains(int, float, float) override {}
@@ -122,7 +123,8 @@ TEST(Mixer, Output_FollowsTheVoices) {
     m.setPitch(a, 2);
     m.advance(1);
     m.stop(a);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"start 0 loop", "start 1 pitched", "pitch 0", "stop 1", "stop 0"}));
+    EXPECT_EQ(r.calls,
+              (std::vector<std::string>{"start 0 loop", "start 1 pitched", "pitch 0", "stop 1", "stop 0"}));
 }
 
 }  // namespace

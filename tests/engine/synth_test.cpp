@@ -1,11 +1,11 @@
 // The synthesizer: the same parameters give the same samples, the envelope sets the length and the
 // silences, the frequency sets the pitch, and a bad file is refused with its place.
 
+#include "engine/audio/Synth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/audio/Synth.h"
 
 namespace holdout {
 namespace {
@@ -20,8 +20,16 @@ int upwardZeroCrossings(const std::vector<float>& s, size_t from, size_t to) {
 
 TEST(Synth, SameParameters_SameSamples_ForEveryWave) {
     for (Wave w : {Wave::Square, Wave::Saw, Wave::Sine, Wave::Noise}) {
-        SynthVoice v{.wave = w, .sustain = 0.05f, .decay = 0.05f, .frequency = 300, .slide = -2,
-                     .vibratoDepth = 0.1f, .vibratoRate = 8, .lowPass = 3000, .highPass = 80, .repeat = 0.03f};
+        SynthVoice v{.wave = w,
+                     .sustain = 0.05f,
+                     .decay = 0.05f,
+                     .frequency = 300,
+                     .slide = -2,
+                     .vibratoDepth = 0.1f,
+                     .vibratoRate = 8,
+                     .lowPass = 3000,
+                     .highPass = 80,
+                     .repeat = 0.03f};
         SynthSound s{0.8f, {v, v}};
         s.voices[1].frequency = 450;
         Clip a = renderSound(s), b = renderSound(s);
@@ -38,9 +46,9 @@ TEST(Synth, EnvelopeSetsLength_AndSilenceWhereItIsZero) {
     SynthVoice late{.wave = Wave::Square, .delay = 0.1f, .attack = 0.01f, .sustain = 0.05f, .decay = 0.04f};
     SynthVoice early{.wave = Wave::Sine, .sustain = 0.02f, .decay = 0};
     Case cases[] = {
-        {oneVoice(late), 8820},                 // 0.2 s
-        {oneVoice(early), 882},                 // 0.02 s
-        {SynthSound{1, {early, late}}, 8820},   // the longer voice
+        {oneVoice(late), 8820},                // 0.2 s
+        {oneVoice(early), 882},                // 0.02 s
+        {SynthSound{1, {early, late}}, 8820},  // the longer voice
     };
     for (const Case& c : cases) {
         Clip clip = renderSound(c.sound);
@@ -77,11 +85,13 @@ TEST(Synth, BadFile_RefusedWithItsPlace) {
         {R"({"voices": []})", "s.json: voices: expected a list of one or two voices, got []"},
         {R"({"voices": [{"wave": "triangle"}]})",
          "s.json: voices[0].wave: expected one of square, saw, sine, noise, got \"triangle\""},
-        {R"({"voices": [{}, {"frequency": "high"}]})", "s.json: voices[1].frequency: expected a number, got \"high\""},
+        {R"({"voices": [{}, {"frequency": "high"}]})",
+         "s.json: voices[1].frequency: expected a number, got \"high\""},
         {R"({"voices": [{"duty": 2}]})", "s.json: voices[0].duty: expected a number from 0 to 1, got 2"},
         {R"({"voices": [{"pitch": 2}]})", "s.json: voices[0].pitch: unknown field"},
         {R"({"volume": 2, "voices": [{}]})", "s.json: volume: unknown field"},
-        {R"({"voices": [{"sustain": 0, "decay": 0}]})", "s.json: voices[0].decay: the voice lasts no time at all"},
+        {R"({"voices": [{"sustain": 0, "decay": 0}]})",
+         "s.json: voices[0].decay: the voice lasts no time at all"},
     };
     for (const Case& c : cases) {
         SynthSound s;
@@ -130,7 +140,8 @@ TEST(Music, BadFile_RefusedWithItsPlace) {
          "m.json: tracks[0].notes: step 2: \"H2\" is no note (C4, F#3, Bb5, . or -)"},
         {R"({"tracks": [{"voice": {"wave": "hum"}, "notes": "C4"}]})",
          "m.json: tracks[0].voice.wave: expected one of square, saw, sine, noise, got \"hum\""},
-        {R"({"tracks": [{"voice": {}, "notes": "C4", "speed": 2}]})", "m.json: tracks[0].speed: unknown field"},
+        {R"({"tracks": [{"voice": {}, "notes": "C4", "speed": 2}]})",
+         "m.json: tracks[0].speed: unknown field"},
     };
     for (const Case& c : cases) {
         Clip clip;

@@ -68,9 +68,9 @@ protected:
         const fs::path shot = dir / "shot.png";
         // The GL driver keeps some memory until the process ends; that is not ours to report. The
         // sound goes to SDL's dummy device: a test machine has no speakers to find.
-        const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ") + HOLDOUT_BINARY +
-                                " play --save " + save.string() + " " + args + " --screenshot " +
-                                shot.string() + " 2>" + err.string() + " >/dev/null";
+        const std::string run = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ") +
+                                HOLDOUT_BINARY + " play --save " + save.string() + " " + args +
+                                " --screenshot " + shot.string() + " 2>" + err.string() + " >/dev/null";
         const std::string attempts[] = {
             "SDL_VIDEODRIVER=offscreen " + run,
             "command -v xvfb-run >/dev/null && env -u SDL_VIDEODRIVER xvfb-run -a sh -c '" + run + "'"};

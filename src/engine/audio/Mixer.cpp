@@ -142,7 +142,8 @@ void Mixer::updateGains(int slot) {
                     std::clamp((kSilentDistance - d) / (kSilentDistance - kFullGainDistance), 0.0f, 1.0f);
         Vec3 toSound = v.params.position - listener_;
         toSound.y = 0;
-        if (toSound.sqrLength() > 1e-6f) pan = std::clamp(dot(toSound.normalized(), listenerRight_), -1.0f, 1.0f);
+        if (toSound.sqrLength() > 1e-6f)
+            pan = std::clamp(dot(toSound.normalized(), listenerRight_), -1.0f, 1.0f);
     }
     // A balance law: the centre keeps the full gain in both ears, the far side fades towards a quarter.
     v.left = gain * std::min(1.0f, 1 - 0.75f * pan);

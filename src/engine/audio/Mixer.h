@@ -76,7 +76,8 @@ public:
     const std::string& clipName(int index) const { return clipNames_[index]; }
     int clipCount() const { return int(clips_.size()); }
 
-    // Starts a voice; kNoVoice when the clip is unknown or every slot holds a voice of higher or equal priority.
+    // Starts a voice; kNoVoice when the clip is unknown or every slot holds a voice of higher or equal
+    // priority.
     VoiceId play(int clip, const PlayParams& params);
     VoiceId play(std::string_view clipName, const PlayParams& params);
     void stop(VoiceId id);

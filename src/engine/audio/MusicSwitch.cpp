@@ -16,7 +16,8 @@ HOLDOUT_REGISTER(MusicSwitch) {
     t.field("fade", &MusicSwitch::fade);
     t.required("source");
     t.check([](MusicSwitch& m, ContentCheck& cc) {
-        if (m.component.empty() || m.field.empty()) cc.fail("field", "expected the component and the field to follow");
+        if (m.component.empty() || m.field.empty())
+            cc.fail("field", "expected the component and the field to follow");
         if (m.gain < 0 || m.gain > 4) cc.fail("gain", "expected a number from 0 to 4");
         if (m.fade < 0) cc.fail("fade", "expected seconds, 0 or more");
     });
@@ -28,7 +29,8 @@ void MusicSwitch::OnEnable() {
     const std::string* clips[2] = {&clipOff, &clipOn};
     for (int i = 0; i < 2; ++i) {
         // Both loops run from the start, the silent one at no gain, so a crossfade keeps them in step.
-        voices_[i] = mixer().play(*clips[i], PlayParams{.gain = 0, .priority = 100, .bus = Bus::Music, .loop = true});
+        voices_[i] =
+            mixer().play(*clips[i], PlayParams{.gain = 0, .priority = 100, .bus = Bus::Music, .loop = true});
         levels_[i] = 0;
     }
     on_ = -1;

@@ -33,7 +33,7 @@ private:
     FieldWatch value_;
     int on_ = -1;
     VoiceId voices_[2] = {kNoVoice, kNoVoice};  // off, on
-    float levels_[2] = {0, 0};                   // 0..1 of gain
+    float levels_[2] = {0, 0};                  // 0..1 of gain
 };
 
 }  // namespace holdout

@@ -75,7 +75,8 @@ bool writeWav(const fs::path& file, const std::vector<float>& stereo, std::strin
     put(out, 16, 2);
     out.write("data", 4);
     put(out, bytes, 4);
-    for (float s : stereo) put(out, std::uint16_t(std::int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))), 2);
+    for (float s : stereo)
+        put(out, std::uint16_t(std::int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))), 2);
     out.flush();
     if (!out) {
         if (error) *error = file.string() + ": cannot be written";

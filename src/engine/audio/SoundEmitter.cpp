@@ -24,8 +24,10 @@ void SoundEmitter::checkEmitter(ContentCheck& cc) const {
     if (clip.empty()) cc.fail("clip", "expected the name of a sound");
     if (gain < 0 || gain > 4) cc.fail("gain", "expected a number from 0 to 4");
     if (pitch <= 0 || pitch > 4) cc.fail("pitch", "expected a number above 0, up to 4");
-    if (pitchVariation < 0 || pitchVariation > 0.5f) cc.fail("pitchVariation", "expected a number from 0 to 0.5");
-    if (gainVariation < 0 || gainVariation > 0.5f) cc.fail("gainVariation", "expected a number from 0 to 0.5");
+    if (pitchVariation < 0 || pitchVariation > 0.5f)
+        cc.fail("pitchVariation", "expected a number from 0 to 0.5");
+    if (gainVariation < 0 || gainVariation > 0.5f)
+        cc.fail("gainVariation", "expected a number from 0 to 0.5");
 }
 
 }  // namespace holdout

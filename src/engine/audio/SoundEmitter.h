@@ -15,8 +15,8 @@
 #include <string>
 
 #include "engine/audio/Mixer.h"
-#include "engine/scene/ComponentType.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentType.h"
 
 namespace holdout {
 

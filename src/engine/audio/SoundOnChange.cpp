@@ -12,7 +12,8 @@ HOLDOUT_REGISTER(SoundOnChange) {
     t.field("clipOff", &SoundOnChange::clipOff);
     t.required("source");
     t.check([](SoundOnChange& s, ContentCheck& cc) {
-        if (s.component.empty() || s.field.empty()) cc.fail("field", "expected the component and the field to watch");
+        if (s.component.empty() || s.field.empty())
+            cc.fail("field", "expected the component and the field to watch");
     });
 }
 

@@ -2,7 +2,8 @@
 
 namespace holdout {
 
-SoundService::SoundService(Scene& scene) : scene_(scene), own_(std::make_unique<Sound>()), sound_(own_.get()) {}
+SoundService::SoundService(Scene& scene)
+    : scene_(scene), own_(std::make_unique<Sound>()), sound_(own_.get()) {}
 
 SoundService::SoundService(Scene& scene, Sound& sound) : scene_(scene), sound_(&sound) {}
 

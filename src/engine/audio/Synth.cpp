@@ -43,9 +43,15 @@ void renderVoice(const SynthVoice& v, std::uint32_t noiseSeed, float gain, std::
         phase -= std::floor(phase);
         float x = 0;
         switch (v.wave) {
-            case Wave::Square: x = phase < v.duty ? 1.0f : -1.0f; break;
-            case Wave::Saw: x = 2 * phase - 1; break;
-            case Wave::Sine: x = std::sin(2 * std::numbers::pi_v<float> * phase); break;
+            case Wave::Square:
+                x = phase < v.duty ? 1.0f : -1.0f;
+                break;
+            case Wave::Saw:
+                x = 2 * phase - 1;
+                break;
+            case Wave::Sine:
+                x = std::sin(2 * std::numbers::pi_v<float> * phase);
+                break;
             case Wave::Noise:
                 // A new value each half period: the frequency colours the noise.
                 if (i == 0 || (phase < before) || (before < 0.5f && phase >= 0.5f)) {
@@ -76,7 +82,8 @@ public:
         if (!it->is_number()) return fail(key, "expected a number, got " + shortened(it->dump()));
         double d = it->get<double>();
         if (d < lo || d > hi)
-            return fail(key, "expected a number from " + trim(lo) + " to " + trim(hi) + ", got " + shortened(it->dump()));
+            return fail(key, "expected a number from " + trim(lo) + " to " + trim(hi) + ", got " +
+                                 shortened(it->dump()));
         out = float(d);
     }
 
@@ -195,8 +202,10 @@ float noteFrequency(const std::string& note) {
     if (note.size() < 2 || note[0] < 'A' || note[0] > 'G') return 0;
     int semitone = steps[note[0] - 'A'];
     size_t i = 1;
-    if (note[i] == '#') semitone++, i++;
-    else if (note[i] == 'b') semitone--, i++;
+    if (note[i] == '#')
+        semitone++, i++;
+    else if (note[i] == 'b')
+        semitone--, i++;
     if (i + 1 != note.size() || note[i] < '0' || note[i] > '8') return 0;
     int midi = 12 * (note[i] - '0' + 1) + semitone;
     return 440.0f * std::exp2(float(midi - 69) / 12);
@@ -230,7 +239,8 @@ bool parseMusic(const nlohmann::json& doc, const std::string& name, Clip& out, s
     for (size_t t = 0; t < tracks->size(); ++t) {
         const nlohmann::json& track = (*tracks)[t];
         const std::string path = "tracks[" + std::to_string(t) + "]";
-        if (!track.is_object() || !track.contains("voice") || !track.contains("notes") || !track["notes"].is_string())
+        if (!track.is_object() || !track.contains("voice") || !track.contains("notes") ||
+            !track["notes"].is_string())
             return failed(path + ": expected {\"voice\": {...}, \"notes\": \"C4 . E4 ...\"}");
         for (auto& [key, value] : track.items()) {
             (void)value;
@@ -249,8 +259,8 @@ bool parseMusic(const nlohmann::json& doc, const std::string& name, Clip& out, s
             if (token != "." && token != "-") {
                 float hz = noteFrequency(token);
                 if (hz <= 0)
-                    return failed(path + ".notes: step " + std::to_string(index + 1) + ": \"" + shortened(token) +
-                                  "\" is no note (C4, F#3, Bb5, . or -)");
+                    return failed(path + ".notes: step " + std::to_string(index + 1) + ": \"" +
+                                  shortened(token) + "\" is no note (C4, F#3, Bb5, . or -)");
                 SynthVoice v = voice;
                 v.frequency = hz;
                 notes.push_back({v, size_t(std::lround(float(index) * step * kSampleRate))});

@@ -22,12 +22,12 @@ enum class Wave { Square, Saw, Sine, Noise };
 struct SynthVoice {
     Wave wave = Wave::Square;
     float gain = 1;
-    float delay = 0;    // seconds of silence before the voice starts
-    float attack = 0;   // seconds rising from 0 to full
-    float sustain = 0.1f;  // seconds at full
-    float decay = 0.2f;  // seconds falling to 0
-    float frequency = 440;  // Hz at the start
-    float slide = 0;        // octaves per second (negative falls)
+    float delay = 0;          // seconds of silence before the voice starts
+    float attack = 0;         // seconds rising from 0 to full
+    float sustain = 0.1f;     // seconds at full
+    float decay = 0.2f;       // seconds falling to 0
+    float frequency = 440;    // Hz at the start
+    float slide = 0;          // octaves per second (negative falls)
     float minFrequency = 20;  // the slide stops here (and at 20 kHz)
     float vibratoDepth = 0;   // fraction of the frequency
     float vibratoRate = 0;    // Hz
@@ -54,7 +54,8 @@ bool loadSoundFile(const std::filesystem::path& file, Clip& out, std::string* er
 
 // A loop sequenced from notes: each track plays its voice (a synthesizer voice whose frequency the
 // note sets) at the steps of its note list ("C4 . E4 . G4 - - ."; "." and "-" rest; each note
-// lasts its voice's envelope). Tails past the end wrap to the start, so the loop has no seam. Format in docs/sound-format.md.
+// lasts its voice's envelope). Tails past the end wrap to the start, so the loop has no seam. Format in
+// docs/sound-format.md.
 bool parseMusic(const nlohmann::json& doc, const std::string& name, Clip& out, std::string* error);
 bool loadMusicFile(const std::filesystem::path& file, Clip& out, std::string* error);
 

@@ -68,7 +68,8 @@ bool validate(Component& c, ValidationReport& report) {
     const ComponentType& t = c.type();
     ComponentCheck cc(c, report);
     if (!t.repeatable && repeated(c)) {
-        cc.fail("", "a second " + t.name + " on \"" + c.gameObject().path() + "\": an object carries one at most");
+        cc.fail("", "a second " + t.name + " on \"" + c.gameObject().path() +
+                        "\": an object carries one at most");
         return false;
     }
     checkNeeds(c, cc);

@@ -25,7 +25,8 @@ void lootTaps::Update() {
 
     const double now = scene().clock().time;
     if (swallowed()) pulseAt_ = now;
-    const float left = pulseAt_ < 0 ? 0 : std::max(0.0f, 1 - static_cast<float>(now - pulseAt_) / kPulseSeconds);
+    const float left =
+        pulseAt_ < 0 ? 0 : std::max(0.0f, 1 - static_cast<float>(now - pulseAt_) / kPulseSeconds);
     const float s = 1 + kPulseGrowth * left;
     const Vec3 scale{s, s, 1};
     // Only on change: a pose set by code counts as the game moving the object.

@@ -15,7 +15,8 @@ HOLDOUT_REGISTER(deathCard) {
     t.field("kills", &deathCard::kills);
     t.required("player", "card", "title", "kills");
     t.check([](deathCard& d, ContentCheck& c) {
-        if (d.card == &d.gameObject()) c.fail("card", "must be a child: this object runs while the card is off");
+        if (d.card == &d.gameObject())
+            c.fail("card", "must be a child: this object runs while the card is off");
     });
 }
 

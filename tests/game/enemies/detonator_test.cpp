@@ -22,7 +22,7 @@ namespace {
 
 using test::SimFixture;
 
-// The part of the player's controller the trap plays: the detonation pose.
+// Of the player's controller, only what the trap plays: the detonation pose.
 std::shared_ptr<const AnimatorController> poseController() {
     std::string error;
     auto c = AnimatorController::parse(R"({"layers": [{"entry": "idle", "states": {"idle": {"loop": true},

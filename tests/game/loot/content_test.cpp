@@ -52,9 +52,10 @@ TEST(LootContent, SimRefusesTwoBoxesOnOneObjectWithTheFileAndThePlace) {
     const std::string file = (kDir / "box_twice.json").string();
     const auto r = test::runHoldout("sim --frames 1 --scene '" + file + "'");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "holdout sim: " + file +
-                         ": objects[0].components[3] (LootBox): a second LootBox on \"Box\": an object carries "
-                         "one at most\n");
+    EXPECT_EQ(r.err,
+              "holdout sim: " + file +
+                  ": objects[0].components[3] (LootBox): a second LootBox on \"Box\": an object carries "
+                  "one at most\n");
 }
 
 }  // namespace

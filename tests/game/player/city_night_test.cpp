@@ -6,9 +6,9 @@
 
 #include "app/Game.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
 #include "game/enemies/Zombie.h"
 #include "game/enemies/health.h"
-#include "engine/ui/Text.h"
 #include "game/player/Player.h"
 #include "game/player/deathCard.h"
 
