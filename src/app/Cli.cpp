@@ -121,6 +121,8 @@ int runCli(int argc, char** argv) {
     auto* playCmd = app.add_subcommand("play", "play the built-in city in a window (the default)");
     playCmd->add_option("--scene", play.scene, "scene file to play instead of the built-in city");
     playCmd->add_option("--save", play.save, "save file (default: $XDG_DATA_HOME/holdout/save.json)");
+    playCmd->add_option("--settings", play.settings,
+                        "settings file (default: settings.json beside the save)");
     playCmd->add_option("--seed", play.seed, "seed of the random numbers")->check(kSeed);
     playCmd->add_option("--set", playSets,
                         "KEY=VALUE: write an integer into the save before the scene starts");
@@ -147,8 +149,11 @@ int runCli(int argc, char** argv) {
     simCmd->add_option("--save", sim.save,
                        "save file, read at start and written as the game saves "
                        "(default: a fresh in-memory store)");
+    simCmd->add_option("--settings", sim.settings,
+                       "settings file, read at start and written when a setting changes (default: none)");
     simCmd->add_option("--seed", sim.seed, "seed of the random numbers (default 1)")->check(kSeed);
-    auto* seconds = simCmd->add_option("--seconds", sim.seconds, "seconds of game time to run (default 10)")
+    auto* seconds = simCmd->add_option("--seconds", sim.seconds,
+                                       "seconds to run, paused or not (default 10)")
                         ->check(kNonNegative);
     auto* frames = simCmd->add_option("--frames", sim.frames, "frames to run")->check(kFrameCount);
     seconds->excludes(frames);

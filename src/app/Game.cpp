@@ -27,6 +27,8 @@ fs::path defaultSavePath() {
     return fs::path(home && *home ? home : ".") / ".local" / "share" / "holdout" / "save.json";
 }
 
+fs::path settingsPathBeside(const fs::path& save) { return save.parent_path() / "settings.json"; }
+
 bool saveCanBeAFile(const fs::path& save, std::string* error) {
     std::error_code ec;
     if (!fs::exists(save, ec) || fs::is_regular_file(save, ec)) return true;
@@ -42,6 +44,11 @@ constexpr size_t kNoticeLength = 150;
 std::string badSaveNotice(const std::string& error, const fs::path& movedTo) {
     return shortened(error, kNoticeLength) + "; kept as " + movedTo.filename().string() +
            ", a new game starts";
+}
+
+std::string badSettingsNotice(const std::string& error, const fs::path& movedTo) {
+    return shortened(error, kNoticeLength) + "; kept as " + movedTo.filename().string() +
+           ", the default settings are used";
 }
 
 std::string correctedSaveNotice(const std::string& corrections) {
@@ -132,6 +139,9 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
         return nullptr;
 
     s->runtime_ = std::make_unique<Runtime>(*s->store_, options.seed);
+    if (!options.settings.empty() && !s->runtime_->settings().open(options.settings, error)) return nullptr;
+    s->sound_->mixer().setBusVolume(Bus::Effects, s->runtime_->settings().soundVolume());
+    s->sound_->mixer().setBusVolume(Bus::Music, s->runtime_->settings().musicVolume());
     s->runtime_->setScreenSize(options.screen);
     addEngineTypes(s->runtime_->types());
     addGameTypes(s->runtime_->types());

@@ -32,6 +32,9 @@ namespace holdout {
 struct SessionOptions {
     std::string scene;  // scene file to run as build index 0; empty: the content's scene list
     std::string save;   // save file; empty: a fresh in-memory store
+    // Settings file (read before the scene starts, written when a setting changes); empty: the
+    // defaults, in memory.
+    std::string settings;
     uint64_t seed = 1;
     std::vector<std::pair<std::string, int32_t>> sets;  // written into the store before the scene starts
     std::string contentDir;                             // empty: defaultContentDir()
@@ -82,7 +85,8 @@ private:
     std::map<std::string, int32_t, std::less<>> startValues_;
 };
 
-// Opens the save, makes the runtime with its types, loads the first scene, puts the save's values into
+// Opens the save and the settings, makes the runtime with its types (the sound's buses at the
+// settings' volumes), loads the first scene, puts the save's values into
 // their ranges (some of which the scene sets) and applies the --set keys as given. Returns null with
 // `error` set (one message naming the file and the place) when the save or the content is bad.
 std::unique_ptr<Session> openSession(const SessionOptions& options, std::string* error);
@@ -103,5 +107,10 @@ std::filesystem::path defaultContentDir();
 
 // The player's save for `play`: $XDG_DATA_HOME/holdout/save.json (or ~/.local/share/holdout/save.json).
 std::filesystem::path defaultSavePath();
+// The settings beside a save: settings.json in the save's folder.
+std::filesystem::path settingsPathBeside(const std::filesystem::path& save);
+
+// What `play` shows on screen for a settings file that could not be read and was moved to `movedTo`.
+std::string badSettingsNotice(const std::string& error, const std::filesystem::path& movedTo);
 
 }  // namespace holdout

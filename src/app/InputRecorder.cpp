@@ -92,6 +92,10 @@ void InputRecorder::fed(const Input::Feed& f) {
         case Input::Feed::Kind::TouchUp:
             e.kind = InputEvent::Kind::TouchUp;
             break;
+        case Input::Feed::Kind::KeyDown:
+            e.kind = InputEvent::Kind::Key;
+            e.key = f.key;
+            break;
     }
     take(std::move(e));
 }

@@ -24,7 +24,7 @@ constexpr double kTimeSlack = 1e-6;
 constexpr double kMaxPixel = 1e6;
 // As `--screen` allows.
 constexpr int kMaxScreen = 16384;
-constexpr const char* kKinds = "down, move, up, tap, click, touchdown, touchmove, touchup or screen";
+constexpr const char* kKinds = "down, move, up, tap, click, key, touchdown, touchmove, touchup or screen";
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
@@ -124,6 +124,12 @@ bool InputScript::parse(std::string_view text, const std::string& name, InputScr
             e.path = std::string(w[2]);
             if (auto p = ObjectPath::parse(e.path); !p || p->relative())
                 return fail("\"" + shortened(e.path) + "\" is not a path from the scene's roots");
+        } else if (kind == "key") {
+            e.kind = InputEvent::Kind::Key;
+            if (w.size() != 3) return fail("expected \"TIME key NAME\"");
+            auto key = keyNamed(w[2]);
+            if (!key) return fail("unknown key \"" + shortened(w[2]) + "\" (escape or back)");
+            e.key = *key;
         } else if (kind == "touchdown" || kind == "touchmove") {
             const bool down = kind == "touchdown";
             e.kind = down ? InputEvent::Kind::TouchDown : InputEvent::Kind::TouchMove;
@@ -170,6 +176,8 @@ std::string scriptLine(const InputEvent& e) {
             return line + "tap" + pixel(e.position);
         case InputEvent::Kind::Click:
             return line + "click " + e.path;
+        case InputEvent::Kind::Key:
+            return line + "key " + std::string(keyName(e.key));
         case InputEvent::Kind::TouchDown:
             return line + "touchdown " + finger + pixel(e.position);
         case InputEvent::Kind::TouchMove:
@@ -231,6 +239,9 @@ void InputPlayer::feed(double frameStart, Runtime& runtime) {
                 if (Scene* scene = runtime.scene())
                     if (GameObject* o = scene->find(e.path))
                         if (auto* b = o->getComponent<Button>()) b->press();
+                break;
+            case InputEvent::Kind::Key:
+                input.keyDown(e.key);
                 break;
             case InputEvent::Kind::TouchDown:
                 input.touchDown(e.fingerId, e.position);

@@ -1,12 +1,14 @@
 #pragma once
-// Input scripts: scripted pointer input for a headless run, one event per line, times in seconds of
-// game time, `#` starts a comment:
+// Input scripts: scripted input for a headless run, one event per line, times in seconds since the
+// run began (game time, until a pause stops game time while the script's clock goes on), `#` starts
+// a comment:
 //
 //   0.50 down 640 200         the primary pointer goes down at pixel (640, 200)
 //   0.60 move 700 260         the held pointer moves
 //   1.50 up                   the pointer is released
 //   2.00 tap 900 500          down now, up one frame later
 //   3.00 click Canvas/ItemBtn press the UI button at that object path, as a tap on it would
+//   4.00 key escape           press a key the game binds: escape, or back (a phone's Back action)
 //
 // and, as a recording of live play writes them (app/InputRecorder.h), the touches besides the
 // primary pointer and a change of the screen's size:
@@ -24,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/math/Vec3.h"
 
 namespace holdout {
@@ -32,12 +35,13 @@ class Runtime;
 class Scene;
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up, Tap, Click, TouchDown, TouchMove, TouchUp, Screen };
+    enum class Kind { Down, Move, Up, Tap, Click, Key, TouchDown, TouchMove, TouchUp, Screen };
     double time = 0;
     Kind kind = Kind::Down;
     Vec2 position;     // for Screen: the size in pixels
     int fingerId = 0;  // for the touches
     std::string path;  // for Click
+    Key key = Key::Escape;
     int line = 0;
 };
 

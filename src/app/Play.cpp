@@ -60,10 +60,21 @@ int runPlay(const PlayOptions& options) {
         return 2;
     }
     if (!notice.empty()) std::cerr << "holdout play: " << notice << "\n";
+    const fs::path settings = options.settings.empty() ? settingsPathBeside(save) : fs::path(options.settings);
+    std::string settingsNotice;
+    if (std::string error; !setAsideSettingsIfUnreadable(settings, &settingsNotice, &error)) {
+        std::cerr << "holdout play: " << error << "\n";
+        return 2;
+    }
+    if (!settingsNotice.empty()) {
+        std::cerr << "holdout play: " << settingsNotice << "\n";
+        notice = notice.empty() ? settingsNotice : notice + "; " + settingsNotice;
+    }
 
     SessionOptions so;
     so.scene = options.scene;
     so.save = save.string();
+    so.settings = settings.string();
     so.seed = options.seed;
     so.sets = options.sets;
     const frontend::WindowGeometry g = window->geometry();
@@ -80,10 +91,13 @@ int runPlay(const PlayOptions& options) {
         return 2;
     }
     // A machine without a sound device plays silent.
-    if (auto output = std::make_unique<frontend::MixerOutput>(); output->open(kDefaultVoiceLimit, &error))
+    frontend::MixerOutput* sound = nullptr;
+    if (auto output = std::make_unique<frontend::MixerOutput>(); output->open(kDefaultVoiceLimit, &error)) {
+        sound = output.get();
         session->setAudioOutput(std::move(output));
-    else
+    } else {
         std::cerr << "holdout play: no sound: " << error << "\n";
+    }
     error.clear();
     // A save set aside leaves a new game with nothing to correct: the two notices never meet.
     if (!session->saveCorrections().empty()) {
@@ -107,6 +121,17 @@ int runPlay(const PlayOptions& options) {
         };
         lo.fixedFrameTime = kScriptedFrameTime;
     }
+    // A scripted or recorded game is the one `holdout sim` replays: it starts without the title, and
+    // only its own keys pause it.
+    const bool scripted = !options.input.empty() || recorder;
+    if (!scripted) session->runtime().setPause(Runtime::Pause::Title);
+    lo.pauseOnFocusLoss = !scripted;
+    // The sound stops with game time and goes on where it stopped.
+    lo.afterFrame = [s = session.get(), sound, wasPaused = false]() mutable {
+        const bool paused = s->runtime().paused();
+        if (sound && paused != wasPaused) sound->pause(paused);
+        wasPaused = paused;
+    };
     lo.screenshot = options.screenshot;
     lo.quitAfter = options.quitAfter;
     lo.notice = notice;
@@ -146,7 +171,7 @@ int runPlay(const PlayOptions& options) {
     session->store().flush();
     if (!options.dump.empty()) {
         std::ofstream out(options.dump, std::ios::binary | std::ios::trunc);
-        out << dumpState(session->scene(), session->store(), played.gameTime, played.frames);
+        out << dumpState(session->scene(), session->store(), played.unpausedTime, played.unpausedFrames);
         if (!out.flush()) {
             std::cerr << "holdout play: " << options.dump << ": cannot be written\n";
             return 1;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/Game.h"
+#include "engine/prefs/Settings.h"
 #include "engine/prefs/Store.h"
 
 namespace holdout {
@@ -46,6 +47,22 @@ bool setAsideIfUnreadable(const fs::path& save, std::string* notice, std::string
         return false;
     }
     *notice = badSaveNotice(why, moved);
+    return true;
+}
+
+bool setAsideSettingsIfUnreadable(const fs::path& settings, std::string* notice, std::string* error) {
+    std::error_code ec;
+    if (settings.has_parent_path()) fs::create_directories(settings.parent_path(), ec);
+    std::string why;
+    if (Settings().open(settings, &why)) return true;
+    std::string moveError;
+    const fs::path moved = moveAside(settings, &moveError);
+    if (moved.empty()) {
+        *error = why + "\nholdout play: " + settings.string() + " cannot be moved aside (" + moveError +
+                 "); leaving it as it is.";
+        return false;
+    }
+    *notice = badSettingsNotice(why, moved);
     return true;
 }
 

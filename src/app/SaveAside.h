@@ -18,4 +18,9 @@ namespace holdout {
 // the save must be left as it is.
 bool setAsideIfUnreadable(const std::filesystem::path& save, std::string* notice, std::string* error);
 
+// The same for the settings file: one that cannot be read is moved aside to "<name>.bad" and the
+// defaults are used. Returns false, with `error` set, when it must be left as it is.
+bool setAsideSettingsIfUnreadable(const std::filesystem::path& settings, std::string* notice,
+                                  std::string* error);
+
 }  // namespace holdout

@@ -26,6 +26,7 @@ int runSim(const SimOptions& options) {
     SessionOptions so;
     so.scene = options.scene;
     so.save = options.save;
+    so.settings = options.settings;
     so.seed = options.seed;
     so.sets = options.sets;
     so.screen = Vec2(static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight));
@@ -51,11 +52,19 @@ int runSim(const SimOptions& options) {
     InputPlayer player(script);
     Runtime& runtime = session->runtime();
     if (!options.audio.empty()) session->sound().startCapture();
-    double gameTime = 0;
+    // The script runs on the run's clock; a frame in which game time stands still (paused) counts
+    // towards neither the game time nor the game's frames that the dump reports.
+    double runTime = 0, gameTime = 0;
+    int64_t gameFrames = 0;
     for (int64_t f = 0; f < frames; ++f) {
-        player.feed(gameTime, runtime);
+        player.feed(runTime, runtime);
+        const bool paused = runtime.paused();
         runtime.frame(options.dt);
-        gameTime += options.dt;
+        runTime += options.dt;
+        if (!paused) {
+            gameTime += options.dt;
+            ++gameFrames;
+        }
         // A scene file changed under a running game (a reload by build index) ends the run.
         if (!session->loadError().empty()) {
             std::cerr << "holdout sim: " << session->loadError() << "\n";
@@ -67,10 +76,14 @@ int runSim(const SimOptions& options) {
         std::cerr << "holdout sim: " << saveError << "\n";
         return 2;
     }
+    if (const std::string& settingsError = runtime.settings().writeError(); !settingsError.empty()) {
+        std::cerr << "holdout sim: " << settingsError << "\n";
+        return 2;
+    }
 
     if (!options.dump.empty()) {
         std::ofstream out(options.dump, std::ios::binary | std::ios::trunc);
-        out << dumpState(session->scene(), session->store(), gameTime, frames);
+        out << dumpState(session->scene(), session->store(), gameTime, gameFrames);
         if (!out.flush()) {
             std::cerr << "holdout sim: " << options.dump << ": cannot be written\n";
             return 2;

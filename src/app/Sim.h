@@ -11,8 +11,9 @@ namespace holdout {
 struct SimOptions {
     std::string scene;  // scene file; empty: the built-in city
     std::string save;   // save file; empty: a fresh in-memory store
+    std::string settings;  // settings file; empty: the defaults, in memory
     uint64_t seed = 1;
-    double seconds = 10;  // run length when frames < 0
+    double seconds = 10;  // run length when frames < 0 (frames paused or not)
     int64_t frames = -1;
     float dt = 1.0f / 60.0f;
     int screenWidth = 1280;

@@ -47,8 +47,7 @@ public:
         : window_(window),
           runtime_(runtime),
           options_(options),
-          pointer_(runtime.input()),
-          showStats_(options.showStats) {}
+          pointer_(runtime.input()) {}
 
     // False with `error` set when the renderer cannot start.
     bool init(std::string* error) {
@@ -66,20 +65,40 @@ public:
     Step frame(float dt, std::string* error) {
         const Window::Events ev = window_.poll(pointer_);
         if (ev.quit) return Step::Done;
-        if (ev.toggleStats) showStats_ = !showStats_;
+        Settings& settings = runtime_.settings();
+        if (ev.toggleStats) settings.setShowFrameTime(!settings.showFrameTime());
+        if (ev.escape) runtime_.input().keyDown(Key::Escape);
+        if (ev.back) runtime_.input().keyDown(Key::Back);
+        if (ev.focusLost && options_.pauseOnFocusLoss && !runtime_.paused())
+            runtime_.setPause(Runtime::Pause::Menu);
 
         const WindowGeometry g = window_.geometry();
         if (g.drawableWidth <= 0 || g.drawableHeight <= 0) return Step::Wait;
         runtime_.setScreenSize({static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)});
         if (options_.beforeFrame) options_.beforeFrame(gameTime_);
         const float played = options_.fixedFrameTime > 0 ? options_.fixedFrameTime : dt;
+        const bool paused = runtime_.paused();
         runtime_.frame(played);
         gameTime_ += played;
         ++frames_;
+        if (!paused) {
+            unpausedTime_ += played;
+            ++unpausedFrames_;
+        }
+        if (options_.afterFrame) options_.afterFrame();
+        if (runtime_.quitRequested()) {
+#ifdef __EMSCRIPTEN__
+            // A page is not closed by the game: its Quit goes back to the title.
+            runtime_.requestQuit(false);
+            runtime_.setPause(Runtime::Pause::Title);
+#else
+            return Step::Done;
+#endif
+        }
 
         Scene* scene = runtime_.scene();
         overlay_.stats.clear();
-        if (showStats_) {
+        if (options_.showStats || settings.showFrameTime()) {
             overlay_.stats.push_back(
                 format("frame %.1f ms (worst %.1f ms)", statShown_ * 1000, statWorstShown_ * 1000));
             overlay_.stats.push_back(format("%.0f frames per second", statShown_ > 0 ? 1 / statShown_ : 0));
@@ -122,7 +141,7 @@ public:
         }
     }
 
-    LoopPlayed played() const { return {frames_, gameTime_}; }
+    LoopPlayed played() const { return {frames_, gameTime_, unpausedFrames_, unpausedTime_}; }
 
 private:
     Window& window_;
@@ -133,9 +152,8 @@ private:
     PointerInput pointer_;
     DrawList list_;
     Overlay overlay_;
-    bool showStats_;
-    double gameTime_ = 0, wall_ = 0;
-    int64_t frames_ = 0;
+    double gameTime_ = 0, wall_ = 0, unpausedTime_ = 0;
+    int64_t frames_ = 0, unpausedFrames_ = 0;
     // Frame-time readout, averaged over half a second.
     double statAccum_ = 0, statWorst_ = 0, statShown_ = 0, statWorstShown_ = 0;
     int statFrames_ = 0;
@@ -185,9 +203,9 @@ struct BrowserLoop {
     std::shared_ptr<void> owner;
     Runtime* runtime;
     FrameLoop loop;
-    double last = 0, time = 0;
-    int64_t frames = 0;
+    double last = 0;
     std::map<std::string, int32_t, std::less<>> persisted;
+    int settingsWrites = 0;
 
     BrowserLoop(std::unique_ptr<Window> w, Runtime& rt, const LoopOptions& o, std::shared_ptr<void> keep)
         : window(std::move(w)),
@@ -208,20 +226,17 @@ void browserFrame(void* arg) {
     std::string error;
     const float dt = playedFrameTime(measured, 0.1f);
     const FrameLoop::Step step = b->loop.frame(dt, &error);
-    if (step == FrameLoop::Step::Go) {
-        b->time += dt;
-        ++b->frames;
-    }
-    // The store has written its file when its values changed; the browser keeps that file only once
-    // it is copied into its own storage.
-    if (b->runtime->prefs().values() != b->persisted) {
+    // The store has written its file when its values changed (and the settings theirs); the browser
+    // keeps those files only once they are copied into its own storage.
+    const int settingsWrites = b->runtime->settings().writes();
+    if (b->runtime->prefs().values() != b->persisted || settingsWrites != b->settingsWrites) {
         b->persisted = b->runtime->prefs().values();
+        b->settingsWrites = settingsWrites;
         EM_ASM({
             if (Module.holdoutPersist) Module.holdoutPersist();
         });
     }
     if (step == FrameLoop::Step::Failed) std::fprintf(stderr, "holdout play: %s\n", error.c_str());
-    // A page is not closed by the game: a quit request (Escape) simply goes on playing.
 }
 
 }  // namespace
@@ -247,9 +262,17 @@ int runBrowserLoop(std::unique_ptr<Window> window, Runtime& runtime, const LoopO
 extern "C" EMSCRIPTEN_KEEPALIVE const char* holdout_debug_state() {
     static std::string text;
     if (!browserLoop || !browserLoop->runtime->scene()) return "";
-    text = dumpState(*browserLoop->runtime->scene(), browserLoop->runtime->prefs(), browserLoop->time,
-                     browserLoop->frames);
+    const LoopPlayed played = browserLoop->loop.played();
+    text = dumpState(*browserLoop->runtime->scene(), browserLoop->runtime->prefs(), played.unpausedTime,
+                     played.unpausedFrames);
     return text.c_str();
+}
+
+// The page is hidden, has lost the focus or is held upright (1): the game pauses on its menu. It is
+// resumed by the player, from the menu, never by the page.
+extern "C" EMSCRIPTEN_KEEPALIVE void holdout_set_hidden(int hidden) {
+    if (hidden && browserLoop && !browserLoop->runtime->paused())
+        browserLoop->runtime->setPause(Runtime::Pause::Menu);
 }
 
 #endif

@@ -22,7 +22,8 @@ struct LoopOptions {
     // (a save that cannot be written while the game tries again).
     std::function<std::string()> liveNotice;
     float maxFrameTime = 0.1f;  // a longer stall is played as this much time
-    bool showStats = false;     // the frame-time readout from the start (F3 toggles it)
+    // The frame-time readout from the start, whatever the settings say (F3 switches the setting).
+    bool showStats = false;
     // Frames per second at most, where the display does not pace the frames itself; 0: no limit.
     int maxFramesPerSecond = 0;
     // Called before each frame with the game time at its start (scripted input is fed here).
@@ -30,12 +31,19 @@ struct LoopOptions {
     // > 0: every frame plays this much game time, whatever the clock says, so that a scripted run
     // plays as `holdout sim` would play it.
     float fixedFrameTime = 0;
+    // Called after each frame of the game (the app pauses the sound device while the game is paused).
+    std::function<void()> afterFrame;
+    // The game pauses (its menu shows) when the window loses the focus.
+    bool pauseOnFocusLoss = true;
 };
 
-// What a loop played: the frames run and the game time at the end of the last one.
+// What a loop played: the frames run and the time at the end of the last one (the clock of an input
+// script), and of those the frames in which game time ran and the game time they played.
 struct LoopPlayed {
     int64_t frames = 0;
     double gameTime = 0;
+    int64_t unpausedFrames = 0;
+    double unpausedTime = 0;
 };
 
 // Runs until the window closes or `quitAfter` has passed. Returns 0, or 1 with `error` set when the
@@ -48,7 +56,9 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
 // The browser's frame loop: takes the window and `owner` (whatever `runtime` lives in) and hands the
 // frames to the browser's animation frames. Returns only when the renderer cannot start (1, with
 // `error`); otherwise it never returns. Each change of the store is passed on to the page's
-// Module.holdoutPersist(), which copies the save into the browser's storage.
+// Module.holdoutPersist(), which copies the save into the browser's storage, as is each write of the
+// settings. The page calls holdout_set_hidden(1) when it is hidden, loses the focus or is held
+// upright: the game pauses, and stays paused on its menu until the player resumes it.
 int runBrowserLoop(std::unique_ptr<Window> window, Runtime& runtime, const LoopOptions& options,
                    std::shared_ptr<void> owner, std::string* error);
 #endif

@@ -120,8 +120,8 @@ Window::Events Window::poll(PointerInput& pointer) {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F3) out.toggleStats = true;
-                // The game keeps its save current, so leaving at any moment loses nothing.
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) out.quit = true;
+                if (e.key.keysym.sym == SDLK_ESCAPE) out.escape = true;
+                if (e.key.keysym.sym == SDLK_AC_BACK) out.back = true;
                 if (e.key.keysym.sym == SDLK_F11) {
                     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -149,7 +149,10 @@ Window::Events Window::poll(PointerInput& pointer) {
                 pointer.fingerUp(e.tfinger.fingerId);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer.releaseAll();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    pointer.releaseAll();
+                    out.focusLost = true;
+                }
                 break;
             default:
                 break;

@@ -38,9 +38,12 @@ public:
     struct Events {
         bool quit = false;
         bool toggleStats = false;
+        bool escape = false;     // Escape was pressed
+        bool back = false;       // a phone's Back action (SDL's AC_BACK)
+        bool focusLost = false;  // the window lost the keyboard focus
     };
     // Feeds mouse and touch events to the input; returns the other requests. F3 toggles the
-    // frame-time readout, F11 full screen; Escape (or a phone's Back) and closing the window quit.
+    // frame-time readout, F11 full screen; closing the window quits. Escape and Back are the game's.
     Events poll(PointerInput& pointer);
 
     // The drawable's pixels, rows from the top, RGBA; read from the frame just drawn.

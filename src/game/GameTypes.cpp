@@ -26,6 +26,8 @@
 #include "game/loot/lootTaps.h"
 #include "game/loot/resources.h"
 #include "game/loot/stockHud.h"
+#include "game/menu/PauseMenu.h"
+#include "game/menu/SettingsPanel.h"
 #include "game/movement/bike.h"
 #include "game/movement/cameramovement.h"
 #include "game/movement/car.h"
@@ -92,6 +94,10 @@ void addGameTypes(TypeRegistry& types) {
     types.add<lootTaps>();
     types.add<resources>();
     types.add<stockHud>();
+
+    // menu
+    types.add<PauseMenu>();
+    types.add<SettingsPanel>();
 
     // dogs
     types.add<buyDog>();

@@ -46,11 +46,15 @@ TEST(InputScriptParse, FaultsNameTheLine) {
         {"abc down 1 2", "walk.txt:1: expected a time in seconds, got \"abc\""},
         {"-1 up", "walk.txt:1: expected a time in seconds, got \"-1\""},
         {"# fine\n\n0.5",
-         "walk.txt:3: expected an event: down, move, up, tap, click, touchdown, touchmove, touchup or "
-         "screen"},
+         "walk.txt:3: expected an event: down, move, up, tap, click, key, touchdown, touchmove, touchup "
+         "or screen"},
         {"0.5 jump",
-         "walk.txt:1: unknown event \"jump\" (down, move, up, tap, click, touchdown, touchmove, touchup or "
-         "screen)"},
+         "walk.txt:1: unknown event \"jump\" (down, move, up, tap, click, key, touchdown, touchmove, "
+         "touchup or screen)"},
+        {"0.5 key", "walk.txt:1: expected \"TIME key NAME\""},
+        {"0.5 key escape now", "walk.txt:1: expected \"TIME key NAME\""},
+        {"0.5 key Escape", "walk.txt:1: unknown key \"Escape\" (escape or back)"},
+        {"0.5 key f4", "walk.txt:1: unknown key \"f4\" (escape or back)"},
         {"0.5 down 1", "walk.txt:1: expected \"TIME down X Y\""},
         {"0.5 move 1 y", "walk.txt:1: expected \"TIME move X Y\""},
         {"0.5 tap 1 2 3", "walk.txt:1: expected \"TIME tap X Y\""},
@@ -172,6 +176,7 @@ TEST(InputScriptWrite, EachLineReadsBackAsItsEvent) {
         {K::TouchMove, {1.5f, 2}, 0, "", "12.500000 touchmove 0 1.5 2"},
         {K::TouchUp, {}, 12, "", "12.500000 touchup 12"},
         {K::Screen, {1920, 1080}, 0, "", "12.500000 screen 1920 1080"},
+        {K::Key, {}, 0, "", "12.500000 key back"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -181,6 +186,7 @@ TEST(InputScriptWrite, EachLineReadsBackAsItsEvent) {
         e.position = c.position;
         e.fingerId = c.finger;
         e.path = c.path;
+        e.key = Key::Back;
         const std::string line = scriptLine(e);
         EXPECT_EQ(line, c.line);
         auto back = parsed(line);
@@ -189,6 +195,9 @@ TEST(InputScriptWrite, EachLineReadsBackAsItsEvent) {
         EXPECT_EQ(back.events[0].position, c.position);
         EXPECT_EQ(back.events[0].fingerId, c.finger);
         EXPECT_EQ(back.events[0].path, c.path);
+        if (c.kind == K::Key) {
+            EXPECT_EQ(back.events[0].key, Key::Back);
+        }
     }
 }
 
@@ -201,6 +210,7 @@ std::string inputState(Runtime& rt) {
     for (int i = 0; i < in.touchCount(); ++i)
         s << " " << in.touch(i).fingerId << "@" << in.touch(i).position.x << "," << in.touch(i).position.y;
     s << "; screen " << rt.screenSize().x << "x" << rt.screenSize().y;
+    s << "; keys " << in.keyWentDown(Key::Escape) << in.keyWentDown(Key::Back);
     return s.str();
 }
 
@@ -257,7 +267,7 @@ TEST(InputRecording, ReplaysAsTheSameInputFrameByFrame) {
             in.pointerDown({1900, 1000});
             in.pointerUp();
         },
-        [](Input&, Runtime&) {},
+        [](Input& in, Runtime&) { in.keyDown(Key::Back); },
         [](Input&, Runtime&) {},
         [](Input& in, Runtime& rt) {
             rt.setScreenSize({640, 360});
@@ -306,6 +316,7 @@ TEST(InputRecording, ReplaysAsTheSameInputFrameByFrame) {
     EXPECT_EQ(written.find("move 10 20"), std::string::npos) << "a move that no frame saw was written";
     EXPECT_NE(written.find("\n0.133333 click Canvas/ItemBtn\n"), std::string::npos) << written;
     EXPECT_NE(written.find("\n0.100000 screen 1920 1080\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n0.116667 key back\n"), std::string::npos) << written;
     EXPECT_NE(written.find("\n# the game ended after 11 frames"), std::string::npos) << written;
     std::filesystem::remove_all(dir);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/prefs/Store.h"
 #include "engine/scene/ObjectPath.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 
 namespace holdout {
@@ -126,6 +127,11 @@ std::string dumpState(const Scene& scene, const Store& store, double time, int64
     w.out += ",\n  ";
     w.key("frame");
     w.integer(frame);
+    w.out += ",\n  ";
+    // Whether game time stands still (the title, the pause menu); the run's time and frame count
+    // game time only.
+    w.key("paused");
+    w.out += scene.runtime().paused() ? "true" : "false";
     w.out += ",\n  ";
     w.key("prefs");
     w.out += '{';

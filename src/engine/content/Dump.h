@@ -1,7 +1,7 @@
 #pragma once
 // The state dump: the scene's objects and their components' fields, and the store, as JSON.
 //
-//   {"time": s, "frame": n, "prefs": {"key": int, ...},
+//   {"time": s, "frame": n, "paused": bool, "prefs": {"key": int, ...},
 //    "objects": [{"path", "tag", "active", "activeInHierarchy", "position", "rotation", "scale",
 //                 "components": {"ClassName": {"field": value, ...}, "ClassName[1]": {...}}}, ...]}
 //

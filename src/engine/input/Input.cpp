@@ -4,6 +4,28 @@
 
 namespace holdout {
 
+namespace {
+constexpr std::string_view kKeyNames[kKeyCount] = {"escape", "back"};
+}  // namespace
+
+std::string_view keyName(Key key) { return kKeyNames[static_cast<int>(key)]; }
+
+std::optional<Key> keyNamed(std::string_view name) {
+    for (int i = 0; i < kKeyCount; ++i)
+        if (kKeyNames[i] == name) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+void Input::keyDown(Key key) {
+    if (watcher_) {
+        Feed f;
+        f.kind = Feed::Kind::KeyDown;
+        f.key = key;
+        watcher_(f);
+    }
+    pendingKeys_[static_cast<int>(key)] = true;
+}
+
 void Input::pointerDown(Vec2 p) {
     tell(Feed::Kind::PointerDown, 0, p);
     pendingDown_ = true;
@@ -64,6 +86,10 @@ void Input::beginFrame() {
         pendingUp_ = false;
     }
     position_ = pendingPosition_;
+    for (int i = 0; i < kKeyCount; ++i) {
+        keys_[i] = pendingKeys_[i];
+        pendingKeys_[i] = false;
+    }
     touches_.clear();
     for (auto& t : pendingTouches_) {
         touches_.push_back(t.touch);

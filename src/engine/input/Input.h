@@ -4,6 +4,8 @@
 // between frames; beginFrame() turns them into this frame's state.
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Vec3.h"
@@ -14,6 +16,14 @@ struct Touch {
     int fingerId = 0;
     Vec2 position;
 };
+
+// The keys the game binds: Escape, and a phone's Back action (SDL's AC_BACK).
+enum class Key { Escape, Back };
+constexpr int kKeyCount = 2;
+
+// A key's name in input scripts ("escape", "back"), and the key of a name.
+std::string_view keyName(Key key);
+std::optional<Key> keyNamed(std::string_view name);
 
 class Input {
 public:
@@ -29,6 +39,8 @@ public:
     const Touch& touch(int i) const { return touches_.at(static_cast<size_t>(i)); }
     // Finger id of touch 0, or the mouse's pointer id when there is no touch.
     int primaryPointerId() const { return touches_.empty() ? kMousePointerId : touches_[0].fingerId; }
+    // The key was pressed since the last frame.
+    bool keyWentDown(Key key) const { return keys_[static_cast<int>(key)]; }
 
     // ---- fed by the front end or an input script, between frames
     void pointerDown(Vec2 p);
@@ -37,16 +49,18 @@ public:
     void touchDown(int fingerId, Vec2 p);
     void touchMove(int fingerId, Vec2 p);
     void touchUp(int fingerId);
+    void keyDown(Key key);
 
     // Latches the events fed since the last frame into this frame's state.
     void beginFrame();
 
     // ---- watched: each feed call above, as it is made (a recording of live play listens here)
     struct Feed {
-        enum class Kind { PointerDown, PointerMove, PointerUp, TouchDown, TouchMove, TouchUp };
+        enum class Kind { PointerDown, PointerMove, PointerUp, TouchDown, TouchMove, TouchUp, KeyDown };
         Kind kind = Kind::PointerDown;
-        int fingerId = 0;  // touches only
-        Vec2 position;     // downs and moves
+        int fingerId = 0;       // touches only
+        Vec2 position;          // downs and moves
+        Key key = Key::Escape;  // KeyDown only
     };
     // One watcher at most; an empty function stops the watching.
     void watchFeeds(std::function<void(const Feed&)> watcher) { watcher_ = std::move(watcher); }
@@ -56,6 +70,7 @@ private:
     bool wentDown_ = false, held_ = false, wentUp_ = false;
     Vec2 position_;
     std::vector<Touch> touches_;
+    bool keys_[kKeyCount] = {};
     // Fed since the last frame
     bool pendingDown_ = false, pendingUp_ = false, down_ = false;
     Vec2 pendingPosition_;
@@ -65,6 +80,7 @@ private:
         bool ended = false;  // lifted before any frame saw it: shown once, then dropped
     };
     std::vector<PendingTouch> pendingTouches_;
+    bool pendingKeys_[kKeyCount] = {};
     std::function<void(const Feed&)> watcher_;
     void tell(Feed::Kind kind, int fingerId = 0, Vec2 p = {}) const {
         if (watcher_) watcher_({kind, fingerId, p});

@@ -169,12 +169,23 @@ bool FileStore::step(WriteStep s, const fs::path& on) const { return !step_ || s
 bool FileStore::write() {
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : values_) j[k] = v;
-    const std::string text = j.dump(1) + "\n";
-
     std::string why;
-    const fs::path target = linkTarget(path_, &why);
+    if (!writeFileAtomically(path_, j.dump(1) + "\n", &why, step_)) {
+        writeError_ = path_.string() + ": could not be written (" + why + ")";
+        return false;
+    }
+    writeError_.clear();
+    return true;
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view text, std::string* failure,
+                         const FileStore::StepFn& stepFn) {
+    auto step = [&](FileStore::WriteStep s, const fs::path& on) { return !stepFn || stepFn(s, on); };
+    using WriteStep = FileStore::WriteStep;
+    std::string why;
+    const fs::path target = linkTarget(path, &why);
     auto failed = [&](const std::string& reason) {
-        writeError_ = path_.string() + ": could not be written (" + reason + ")";
+        *failure = reason;
         return false;
     };
     if (target.empty()) return failed(why);
@@ -218,7 +229,6 @@ bool FileStore::write() {
             ::close(dir);
         }
     }
-    writeError_.clear();
     return true;
 }
 

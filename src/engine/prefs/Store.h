@@ -80,4 +80,10 @@ private:
     StepFn step_;
 };
 
+// Writes `text` to `path` as the store writes its file: a temporary file beside it, synced, renamed
+// over it, the folder synced; through a symbolic link to the file it names. False with the reason in
+// `why` (the file is then the old one, or missing as before). `step` is the store's test seam.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view text, std::string* why,
+                         const FileStore::StepFn& step = {});
+
 }  // namespace holdout

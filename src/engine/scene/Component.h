@@ -10,6 +10,8 @@
 //   Update       every frame, while active and enabled
 //   FixedUpdate  every physics step, while active and enabled
 //   OnTrigger*   trigger volumes meeting (physics); OnCollisionEnter: contact with a solid body
+//   PausedUpdate every frame in which game time stands still (Runtime::paused()), while active and
+//                enabled, whether started or not; nothing else of the game runs in such a frame
 //
 // Named operations (declared with HOLDOUT_REGISTER) serve delayed calls, buttons and animation events.
 
@@ -49,6 +51,7 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void FixedUpdate() {}
+    virtual void PausedUpdate() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}

@@ -23,8 +23,14 @@ Scene& Runtime::setScene(std::unique_ptr<Scene> scene) {
 
 void Runtime::frame(float dt) {
     input_.beginFrame();
-    if (scene_) scene_->tick(dt);
+    if (scene_) {
+        if (paused())
+            scene_->tickPaused();
+        else
+            scene_->tick(dt);
+    }
     store_->endFrame();
+    settings_.endFrame();
     if (pendingLoad_ >= 0 && factory_) loadScene(pendingLoad_);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// What outlives a scene: the store, the random source, the input state, the screen size, the
-// component types content may name, and the list of scenes by build index. Owns the current scene
-// and replaces it when one asks for a load.
+// What outlives a scene: the store, the settings, the random source, the input state, the screen
+// size, the component types content may name, whether game time runs, and the list of scenes by
+// build index. Owns the current scene and replaces it when one asks for a load.
 
 #include <functional>
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
+#include "engine/prefs/Settings.h"
 #include "engine/prefs/Store.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/Scene.h"
@@ -24,6 +25,8 @@ public:
     ~Runtime();
 
     Store& prefs() { return *store_; }
+    // The player's settings (in memory unless the app gives them a file).
+    Settings& settings() { return settings_; }
     Random& random() { return random_; }
     Input& input() { return input_; }
     // Empty until the app (or a test) adds the lists it runs with; the loader looks types up here.
@@ -44,11 +47,23 @@ public:
     void requestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
     int scenesLoaded() const { return scenesLoaded_; }
 
-    // One frame: latch input, tick the scene, let the store write out, then load a requested scene.
+    // Why game time stands still, if it does: the title before the game begins, or the pause menu.
+    // While it does, frames latch input and run the scene's paused frame (Scene::tickPaused).
+    enum class Pause { Running, Title, Menu };
+    Pause pause() const { return pause_; }
+    bool paused() const { return pause_ != Pause::Running; }
+    void setPause(Pause p) { pause_ = p; }
+    // The game asked to end (the pause menu's Quit); the window decides what that means.
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit(bool quit = true) { quitRequested_ = quit; }
+
+    // One frame: latch input, tick the scene (or its paused frame), let the store and the settings
+    // write out, then load a requested scene.
     void frame(float dt);
 
 private:
     Store* store_;
+    Settings settings_;
     Random random_;
     Input input_;
     TypeRegistry types_;
@@ -56,6 +71,8 @@ private:
     float fixedDeltaTime_ = 0.02f;
     SceneFactory factory_;
     std::unique_ptr<Scene> scene_;
+    Pause pause_ = Pause::Running;
+    bool quitRequested_ = false;
     int pendingLoad_ = -1;
     int scenesLoaded_ = 0;
 };

@@ -136,4 +136,14 @@ void Scene::tick(float dt) {
     clock_.frame += 1;
 }
 
+void Scene::tickPaused() {
+    if (!begun_) begin();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->isActiveAndEnabled()) c->PausedUpdate();
+    }
+    phaseServices_.assign(serviceOrder_.begin(), serviceOrder_.end());
+    for (SceneService* svc : phaseServices_) svc->pausedFrameStep();
+}
+
 }  // namespace holdout

@@ -13,6 +13,9 @@
 //   6. each service's frameStep (navigation agents, animation, effects)
 // The clock's time is the game time at the start of the frame.
 //
+// A paused frame (tickPaused) moves no time: it runs PausedUpdate of every active component, then each
+// service's pausedFrameStep (the UI's button presses), and nothing else.
+//
 // Components are called in scene order: the order in which they were added.
 
 #include <memory>
@@ -42,6 +45,8 @@ public:
     virtual int order() const { return 0; }
     virtual void fixedStep(float /*dt*/) {}
     virtual void frameStep(float /*dt*/) {}
+    // In a frame in which game time stands still.
+    virtual void pausedFrameStep() {}
 };
 
 class Scene {
@@ -106,6 +111,8 @@ public:
     void begin();
     bool begun() const { return begun_; }
     void tick(float dt);
+    // A frame with game time stopped: the clock, physics, routines, delayed calls and services stay.
+    void tickPaused();
     // Runs Start of components due to start (also used by tests that poke a scene between frames).
     void runPendingStarts();
 

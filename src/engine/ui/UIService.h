@@ -18,6 +18,8 @@ public:
     int order() const override { return -10; }
     // Button presses from this frame's pointer (down over a button, up over the same one).
     void frameStep(float dt) override;
+    // The pause menu's buttons take taps while game time stands still.
+    void pausedFrameStep() override { frameStep(0); }
 
     // Whether a screen point lies over an active screen-canvas element that takes input.
     bool hitTest(Vec2 screenPoint) const;

@@ -1,0 +1,49 @@
+#pragma once
+// The settings panel of the pause menu: the sound and music volumes (sliders, dragged or stepped
+// with their - and + buttons, heard at once), the frame-time readout and vibration (buttons that
+// switch them), and in a browser the cap on the device pixel ratio. It edits the runtime's settings,
+// which write themselves to the settings file.
+
+#include <string>
+
+#include "engine/scene/Component.h"
+
+namespace holdout {
+
+class Button;
+class Slider;
+class Text;
+
+class SettingsPanel : public Component {
+    HOLDOUT_COMPONENT(SettingsPanel)
+public:
+    Slider* sound = nullptr;
+    Slider* music = nullptr;
+    Button* frameTime = nullptr;
+    Button* vibration = nullptr;
+    GameObject* pixelRatio = nullptr;  // its row, shown where the build honours the cap
+    Text* pixelRatioLabel = nullptr;
+    float step = 0.1f;  // of a volume, per - or + press
+
+    void OnEnable() override;
+    void PausedUpdate() override;
+
+    // ---- button operations
+    void soundDown();
+    void soundUp();
+    void musicDown();
+    void musicUp();
+    void switchFrameTime();
+    void switchVibration();
+    void pixelRatioDown();
+    void pixelRatioUp();
+
+private:
+    void setSound(float v);
+    void setMusic(float v);
+    void drag();
+    void showValues();
+    Slider* dragged_ = nullptr;
+};
+
+}  // namespace holdout
