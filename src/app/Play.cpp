@@ -124,10 +124,12 @@ int runPlay(const PlayOptions& options) {
     // A scripted or recorded game is the one `holdout sim` replays: it starts without the title, and
     // only its own keys pause it.
     const bool scripted = !options.input.empty() || recorder;
-    if (!scripted) session->runtime().setPause(Runtime::Pause::Title);
     lo.pauseOnFocusLoss = !scripted;
-    // The sound stops with game time and goes on where it stopped.
-    lo.afterFrame = [s = session.get(), sound, wasPaused = false]() mutable {
+    // The title comes after the first frame, which sets the city up as it looks in play. The sound
+    // stops with game time and goes on where it stopped.
+    lo.afterFrame = [s = session.get(), sound, title = !scripted, wasPaused = false]() mutable {
+        if (title) s->runtime().setPause(Runtime::Pause::Title);
+        title = false;
         const bool paused = s->runtime().paused();
         if (sound && paused != wasPaused) sound->pause(paused);
         wasPaused = paused;

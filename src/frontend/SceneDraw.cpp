@@ -457,12 +457,14 @@ private:
             float w = 0;
             for (const auto& s : overlay.stats) w = std::max(w, font_.measure(s, px, false));
             const float h = lineH * static_cast<float>(overlay.stats.size()) + 8 * k;
-            addQuad(out_.hud, {8 * k + (w + 16 * k) / 2, screen_.y - 8 * k - h / 2},
-                    {(w + 16 * k) / 2, h / 2}, 0, {0, 0, 0, 0.55f}, HudKind::RoundRect);
-            float y = screen_.y - 12 * k;
+            // The bottom right corner is the one the HUD leaves free.
+            const float left = screen_.x - 8 * k - (w + 16 * k);
+            addQuad(out_.hud, {left + (w + 16 * k) / 2, 8 * k + h / 2}, {(w + 16 * k) / 2, h / 2}, 0,
+                    {0, 0, 0, 0.55f}, HudKind::RoundRect);
+            float y = 8 * k + h - 4 * k;
             for (const auto& s : overlay.stats) {
-                addText(out_.hud, font_, s, px, false, Color::white(), "left", 16 * k, y - lineH, 16 * k + w,
-                        y);
+                addText(out_.hud, font_, s, px, false, Color::white(), "left", left + 8 * k, y - lineH,
+                        left + 8 * k + w, y);
                 y -= lineH;
             }
         }

@@ -84,7 +84,7 @@ struct DrawList {
 
 // The user interface drawn over the scene besides its canvases: the frame-time readout, a notice.
 struct Overlay {
-    std::vector<std::string> stats;  // lines at the top left, when not empty
+    std::vector<std::string> stats;  // lines at the bottom right, when not empty
     std::string notice;              // a message across the top, when not empty
 };
 

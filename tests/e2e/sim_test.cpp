@@ -317,7 +317,7 @@ TEST(SimInputScript, FaultsAreRefusedWithFileAndLineBeforeTheRun) {
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err,
               "holdout sim: " + script.string() +
-                  ":4: unknown event \"jump\" (down, move, up, tap, click, touchdown, touchmove, touchup or "
+                  ":4: unknown event \"jump\" (down, move, up, tap, click, key, touchdown, touchmove, touchup or "
                   "screen)\n");
     EXPECT_FALSE(std::filesystem::exists(dump));
 

@@ -330,7 +330,10 @@ TEST_F(FrontendScreenshot, BuiltInCityShowsTheWorldAndTheDayLabel) {
     session.reset();
 
     Image im;
-    shoot("--set tut=6 --window 640x360 --quit-after 1", im);
+    // A scripted game starts without the title, which would dim the HUD.
+    const fs::path script = dir / "none.txt";
+    std::ofstream(script) << "# nothing to do\n";
+    shoot("--set tut=6 --window 640x360 --quit-after 1 --input " + script.string(), im);
     if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_GT(distinctColours(im), 40) << "the picture is nearly uniform: the world is not drawn";
     const int x0 = static_cast<int>(lo.x), x1 = static_cast<int>(hi.x) + 1;
@@ -339,6 +342,22 @@ TEST_F(FrontendScreenshot, BuiltInCityShowsTheWorldAndTheDayLabel) {
                          static_cast<int>(ink.b * 255), 40),
               20)
         << "no text pixels where the day label is (" << x0 << ".." << x1 << ", " << y0 << ".." << y1 << ")";
+}
+
+TEST_F(FrontendScreenshot, TheGameOpensOnTheTitle_AScriptedOneWithoutIt) {
+    // "holdout" in gold across the middle of the screen (its text box, in 1280 x 720 pixels from the
+    // top: 290..430 tall, 190..1090 wide), counted in gold pixels.
+    auto gold = [](const Image& im) { return pixelsNear(im, 190, 290, 1090, 430, 255, 217, 89, 40); };
+    Image opened, scripted;
+    shoot("--set tut=6 --quit-after 1", opened);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const fs::path script = dir / "none.txt";
+    std::ofstream(script) << "# nothing to do\n";
+    fs::remove(save);
+    shoot("--set tut=6 --quit-after 1 --input " + script.string(), scripted);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_GT(gold(opened), 2000) << "no title over the city";
+    EXPECT_LT(gold(scripted), 200) << "a scripted game shows the title";
 }
 
 }  // namespace
