@@ -152,8 +152,7 @@ int runCli(int argc, char** argv) {
     simCmd->add_option("--settings", sim.settings,
                        "settings file, read at start and written when a setting changes (default: none)");
     simCmd->add_option("--seed", sim.seed, "seed of the random numbers (default 1)")->check(kSeed);
-    auto* seconds = simCmd->add_option("--seconds", sim.seconds,
-                                       "seconds to run, paused or not (default 10)")
+    auto* seconds = simCmd->add_option("--seconds", sim.seconds, "seconds to run, paused or not (default 10)")
                         ->check(kNonNegative);
     auto* frames = simCmd->add_option("--frames", sim.frames, "frames to run")->check(kFrameCount);
     seconds->excludes(frames);

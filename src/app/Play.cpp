@@ -60,7 +60,8 @@ int runPlay(const PlayOptions& options) {
         return 2;
     }
     if (!notice.empty()) std::cerr << "holdout play: " << notice << "\n";
-    const fs::path settings = options.settings.empty() ? settingsPathBeside(save) : fs::path(options.settings);
+    const fs::path settings =
+        options.settings.empty() ? settingsPathBeside(save) : fs::path(options.settings);
     std::string settingsNotice;
     if (std::string error; !setAsideSettingsIfUnreadable(settings, &settingsNotice, &error)) {
         std::cerr << "holdout play: " << error << "\n";

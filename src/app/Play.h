@@ -9,8 +9,8 @@
 namespace holdout {
 
 struct PlayOptions {
-    std::string scene;  // scene file; empty: the built-in city
-    std::string save;   // save file; empty: $XDG_DATA_HOME/holdout/save.json
+    std::string scene;     // scene file; empty: the built-in city
+    std::string save;      // save file; empty: $XDG_DATA_HOME/holdout/save.json
     std::string settings;  // settings file; empty: settings.json beside the save
     uint64_t seed = 1;
     std::vector<std::pair<std::string, int32_t>> sets;  // --set KEY=VALUE, written before the scene starts

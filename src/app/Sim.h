@@ -9,8 +9,8 @@
 namespace holdout {
 
 struct SimOptions {
-    std::string scene;  // scene file; empty: the built-in city
-    std::string save;   // save file; empty: a fresh in-memory store
+    std::string scene;     // scene file; empty: the built-in city
+    std::string save;      // save file; empty: a fresh in-memory store
     std::string settings;  // settings file; empty: the defaults, in memory
     uint64_t seed = 1;
     double seconds = 10;  // run length when frames < 0 (frames paused or not)

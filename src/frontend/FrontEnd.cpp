@@ -44,10 +44,7 @@ float playedFrameTime(double measured, float maxFrameTime) {
 class FrameLoop {
 public:
     FrameLoop(Window& window, Runtime& runtime, const LoopOptions& options)
-        : window_(window),
-          runtime_(runtime),
-          options_(options),
-          pointer_(runtime.input()) {}
+        : window_(window), runtime_(runtime), options_(options), pointer_(runtime.input()) {}
 
     // False with `error` set when the renderer cannot start.
     bool init(std::string* error) {

@@ -69,9 +69,9 @@ TEST(PauseSim, EscapeStopsGameTimeAndResumeGoesOnWhereItStopped) {
 TEST(PauseSim, TheSettingsPanelWritesTheSettingsFile) {
     const auto settings = scratch("settings.json");
     std::filesystem::remove(settings);
-    auto d = simDump("--seconds 3.5 --settings '" + settings.string() + "' --input '" + kFixtures +
-                         "settings_panel.txt'",
-                     "settings.json");
+    auto d = simDump(
+        "--seconds 3.5 --settings '" + settings.string() + "' --input '" + kFixtures + "settings_panel.txt'",
+        "settings.json");
     EXPECT_EQ(d["paused"], false);  // the second Escape closed the menu
     // Paused from Back's frame to the second Escape's: 61 frames ran before, 29 after.
     EXPECT_EQ(d["frame"], 90);

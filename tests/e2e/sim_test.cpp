@@ -315,10 +315,11 @@ TEST(SimInputScript, FaultsAreRefusedWithFileAndLineBeforeTheRun) {
     auto r = runHoldout("sim --scene sim_scene.json --frames 5 --input '" + script.string() + "' --dump '" +
                         dump.string() + "'");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err,
-              "holdout sim: " + script.string() +
-                  ":4: unknown event \"jump\" (down, move, up, tap, click, key, touchdown, touchmove, touchup or "
-                  "screen)\n");
+    EXPECT_EQ(
+        r.err,
+        "holdout sim: " + script.string() +
+            ":4: unknown event \"jump\" (down, move, up, tap, click, key, touchdown, touchmove, touchup or "
+            "screen)\n");
     EXPECT_FALSE(std::filesystem::exists(dump));
 
     std::ofstream(script) << "0.5 click Canvas/Nothing\n";

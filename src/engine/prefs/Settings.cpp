@@ -73,7 +73,8 @@ bool Settings::parse(std::string_view text, const std::string& name, Values& out
             const double d = value.get<double>();
             if (!(d >= lo && d <= hi))
                 return fail("\"" + k + "\": " + shortened(value.dump()) + " is outside " +
-                            shortened(nlohmann::json(lo).dump()) + ".." + shortened(nlohmann::json(hi).dump()));
+                            shortened(nlohmann::json(lo).dump()) + ".." +
+                            shortened(nlohmann::json(hi).dump()));
             *into = static_cast<float>(d);
             return true;
         };

@@ -39,6 +39,8 @@ constexpr float kPixelRatioStep = 0.5f;
 float steppedVolume(float v, float by) { return std::round((v + by) * 100) / 100; }
 }  // namespace
 
+Settings& SettingsPanel::settings() const { return scene().runtime().settings(); }
+
 void SettingsPanel::OnEnable() {
     pixelRatio->setActive(Settings::hasPixelRatioCap());
     dragged_ = nullptr;
@@ -72,44 +74,44 @@ void SettingsPanel::drag() {
 }
 
 void SettingsPanel::setSound(float v) {
-    Settings& s = scene().runtime().settings();
+    Settings& s = settings();
     s.setSoundVolume(v);
     scene().service<SoundService>().mixer().setBusVolume(Bus::Effects, s.soundVolume());
 }
 
 void SettingsPanel::setMusic(float v) {
-    Settings& s = scene().runtime().settings();
+    Settings& s = settings();
     s.setMusicVolume(v);
     scene().service<SoundService>().mixer().setBusVolume(Bus::Music, s.musicVolume());
 }
 
-void SettingsPanel::soundDown() { setSound(steppedVolume(scene().runtime().settings().soundVolume(), -step)); }
-void SettingsPanel::soundUp() { setSound(steppedVolume(scene().runtime().settings().soundVolume(), step)); }
-void SettingsPanel::musicDown() { setMusic(steppedVolume(scene().runtime().settings().musicVolume(), -step)); }
-void SettingsPanel::musicUp() { setMusic(steppedVolume(scene().runtime().settings().musicVolume(), step)); }
+void SettingsPanel::soundDown() { setSound(steppedVolume(settings().soundVolume(), -step)); }
+void SettingsPanel::soundUp() { setSound(steppedVolume(settings().soundVolume(), step)); }
+void SettingsPanel::musicDown() { setMusic(steppedVolume(settings().musicVolume(), -step)); }
+void SettingsPanel::musicUp() { setMusic(steppedVolume(settings().musicVolume(), step)); }
 
 void SettingsPanel::switchFrameTime() {
-    Settings& s = scene().runtime().settings();
+    Settings& s = settings();
     s.setShowFrameTime(!s.showFrameTime());
 }
 
 void SettingsPanel::switchVibration() {
-    Settings& s = scene().runtime().settings();
+    Settings& s = settings();
     s.setVibration(!s.vibration());
 }
 
 void SettingsPanel::pixelRatioDown() {
-    Settings& s = scene().runtime().settings();
+    Settings& s = settings();
     s.setPixelRatioCap(s.pixelRatioCap() - kPixelRatioStep);
 }
 
 void SettingsPanel::pixelRatioUp() {
-    Settings& s = scene().runtime().settings();
+    Settings& s = settings();
     s.setPixelRatioCap(s.pixelRatioCap() + kPixelRatioStep);
 }
 
 void SettingsPanel::showValues() {
-    const Settings& s = scene().runtime().settings();
+    const Settings& s = settings();
     sound->setValue(s.soundVolume());
     music->setValue(s.musicVolume());
     frameTime->label = std::string("Frame time: ") + (s.showFrameTime() ? "shown" : "hidden");

@@ -11,6 +11,7 @@
 namespace holdout {
 
 class Button;
+class Settings;
 class Slider;
 class Text;
 
@@ -39,6 +40,7 @@ public:
     void pixelRatioUp();
 
 private:
+    Settings& settings() const;
     void setSound(float v);
     void setMusic(float v);
     void drag();

@@ -1,13 +1,12 @@
 // The pause menu's ways in and out: the keys, a tap on the title, its buttons, and a pause set by
 // the window (focus lost), each leaving the runtime paused or not and the matching panel shown.
 
-#include "game/menu/PauseMenu.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "game/menu/PauseMenu.h"
 #include "support/SimFixture.h"
 
 namespace holdout {
@@ -50,15 +49,16 @@ TEST(PauseMenu, KeysTapsAndButtonsLeadFromEachScreenToTheNext) {
     } cases[] = {
         {"escape in play", [](Menu&) {}, [](Menu& m) { m.f.runtime.input().keyDown(Key::Escape); },
          Pause::Menu, "menu", false},
-        {"back in play", [](Menu&) {}, [](Menu& m) { m.f.runtime.input().keyDown(Key::Back); },
-         Pause::Menu, "menu", false},
+        {"back in play", [](Menu&) {}, [](Menu& m) { m.f.runtime.input().keyDown(Key::Back); }, Pause::Menu,
+         "menu", false},
         {"escape in the menu", [](Menu& m) { m.menu->pause(); },
          [](Menu& m) { m.f.runtime.input().keyDown(Key::Escape); }, Pause::Running, "game", false},
         {"back in the settings", [](Menu& m) { m.menu->pause(), m.menu->openSettings(); },
          [](Menu& m) { m.f.runtime.input().keyDown(Key::Back); }, Pause::Menu, "menu", false},
         {"resume", [](Menu& m) { m.menu->pause(); }, [](Menu& m) { m.menu->resume(); }, Pause::Running,
          "game", false},
-        {"quit", [](Menu& m) { m.menu->pause(); }, [](Menu& m) { m.menu->quit(); }, Pause::Menu, "menu", true},
+        {"quit", [](Menu& m) { m.menu->pause(); }, [](Menu& m) { m.menu->quit(); }, Pause::Menu, "menu",
+         true},
         {"the window loses the focus", [](Menu&) {}, [](Menu& m) { m.f.runtime.setPause(Pause::Menu); },
          Pause::Menu, "menu", false},
         {"a tap on the title", [](Menu& m) { m.f.runtime.setPause(Pause::Title); },
