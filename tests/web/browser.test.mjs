@@ -53,17 +53,30 @@ async function launch(userDataDir) {
     userDataDir, args, protocolTimeout: 120000 });
 }
 
-// Waits until the game has drawn `frames` frames; returns the state dump.
+// Waits until the game has played `frames` frames of game time; returns the state dump. The game
+// opens on its title, which a click passes, and pauses on its menu when the page is hidden or held
+// upright, which Escape closes.
 async function playing(page, frames = 5) {
-  await page.waitForFunction((n) => {
+  const state = () => page.evaluate(() => {
     try {
-      const s = window.holdout.state();
-      return s && s.frame >= n;
+      return window.holdout.state();
     } catch {
-      return false;
+      return null;
     }
-  }, { timeout: 90000, polling: 100 }, frames);
-  return page.evaluate(() => window.holdout.state());
+  });
+  const shown = (s, path) => s.objects.some((o) => o.path === path && o.active);
+  for (let i = 0; i < 900; ++i) {
+    const s = await state();
+    if (s && s.frame >= frames && !s.paused) return s;
+    if (s && s.paused && shown(s, 'Canvas/Menu/Title')) {
+      const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    } else if (s && s.paused && shown(s, 'Canvas/Menu/Paused')) {
+      await page.keyboard.press('Escape');
+    }
+    await sleep(100);
+  }
+  throw new Error('the game did not play ' + frames + ' frames');
 }
 
 const player = (state) => state.objects.find((o) => o.tag === 'Player');

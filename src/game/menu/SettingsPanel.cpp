@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -21,8 +22,10 @@ HOLDOUT_REGISTER(SettingsPanel) {
     t.field("vibration", &SettingsPanel::vibration);
     t.field("pixelRatio", &SettingsPanel::pixelRatio);
     t.field("pixelRatioLabel", &SettingsPanel::pixelRatioLabel);
+    t.field("done", &SettingsPanel::done);
+    t.field("panel", &SettingsPanel::panel);
     t.field("step", &SettingsPanel::step);
-    t.required("sound", "music", "frameTime", "vibration", "pixelRatio", "pixelRatioLabel");
+    t.required("sound", "music", "frameTime", "vibration", "pixelRatio", "pixelRatioLabel", "done", "panel");
     t.op("soundDown", &SettingsPanel::soundDown);
     t.op("soundUp", &SettingsPanel::soundUp);
     t.op("musicDown", &SettingsPanel::musicDown);
@@ -40,6 +43,17 @@ float steppedVolume(float v, float by) { return std::round((v + by) * 100) / 100
 }  // namespace
 
 Settings& SettingsPanel::settings() const { return scene().runtime().settings(); }
+
+void SettingsPanel::Awake() {
+    if (Settings::hasPixelRatioCap()) return;
+    // The last row takes the hidden row's place, and the panel ends a row sooner.
+    const float gap = pixelRatio->localPosition().y - done->localPosition().y;
+    done->setLocalPosition(pixelRatio->localPosition());
+    Vec3 at = panel->gameObject().localPosition();
+    at.y += gap / 2;
+    panel->gameObject().setLocalPosition(at);
+    panel->size.y -= gap;
+}
 
 void SettingsPanel::OnEnable() {
     pixelRatio->setActive(Settings::hasPixelRatioCap());

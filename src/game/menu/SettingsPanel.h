@@ -11,6 +11,7 @@
 namespace holdout {
 
 class Button;
+class Image;
 class Settings;
 class Slider;
 class Text;
@@ -24,8 +25,11 @@ public:
     Button* vibration = nullptr;
     GameObject* pixelRatio = nullptr;  // its row, shown where the build honours the cap
     Text* pixelRatioLabel = nullptr;
-    float step = 0.1f;  // of a volume, per - or + press
+    GameObject* done = nullptr;  // the button back to the menu, the last row
+    Image* panel = nullptr;      // the panel's back, closed up under `done` where the cap's row is hidden
+    float step = 0.1f;           // of a volume, per - or + press
 
+    void Awake() override;
     void OnEnable() override;
     void PausedUpdate() override;
 

@@ -1,15 +1,15 @@
 // The settings panel: its buttons and a finger dragged along a volume bar change the settings, and
 // the sound's two buses follow at once.
 
-#include "game/menu/SettingsPanel.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/audio/SoundService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/menu/SettingsPanel.h"
 #include "support/SimFixture.h"
 
 namespace holdout {
@@ -36,6 +36,11 @@ struct Panel {
         panel->vibration = &f.object("Vibration", &o).addComponent<Button>();
         panel->pixelRatio = &f.object("PixelRatio", &o);
         panel->pixelRatioLabel = &f.object("Name", panel->pixelRatio).addComponent<Text>();
+        panel->pixelRatio->setLocalPosition({0, -165, 0});
+        panel->done = &f.object("Done", &o);
+        panel->done->setLocalPosition({0, -245, 0});
+        panel->done->addComponent<Button>();
+        panel->panel = &f.object("Back", &o).addComponent<Image>();
         f.begin();
         f.runtime.setPause(Runtime::Pause::Menu);
         f.step();
@@ -64,8 +69,11 @@ TEST(SettingsPanel, ButtonsChangeTheSettingsAndTheBusesFollow) {
     EXPECT_EQ(p.panel->frameTime->label, "Frame time: shown");
     EXPECT_EQ(p.panel->vibration->label, "Vibration: off");
     EXPECT_FLOAT_EQ(p.panel->sound->value(), 0.7f);
-    // Only a browser honours the pixel-ratio cap: elsewhere its row stays hidden.
+    // Only a browser honours the pixel-ratio cap: elsewhere its row stays hidden, and Back and the
+    // panel's end close up by a row.
     EXPECT_EQ(p.panel->pixelRatio->activeSelf(), Settings::hasPixelRatioCap());
+    EXPECT_EQ(p.panel->done->localPosition().y, Settings::hasPixelRatioCap() ? -245 : -165);
+    EXPECT_EQ(p.panel->panel->size.y, Settings::hasPixelRatioCap() ? 100 : 20);
 }
 
 TEST(SettingsPanel, AFingerDraggedAlongTheBarSetsTheVolume) {
