@@ -2,6 +2,7 @@
 
 #ifdef HOLDOUT_HAVE_FRONTEND
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/MixerOutput.h"
 #include "frontend/Window.h"
+#include "game/menu/PauseMenu.h"
 
 namespace holdout {
 
@@ -125,10 +127,15 @@ int runPlay(const PlayOptions& options) {
     // A scripted or recorded game is the one `holdout sim` replays: it starts without the title, and
     // only its own keys pause it.
     const bool scripted = !options.input.empty() || recorder;
-    lo.pauseOnFocusLoss = !scripted;
+    // Only a scene with the pause menu has a way out of a pause (a test's scene may not).
+    const auto& all = session->scene().components();
+    const bool menu = std::any_of(all.begin(), all.end(), [](const Component* c) {
+        return dynamic_cast<const PauseMenu*>(c) != nullptr;
+    });
+    lo.pauseOnFocusLoss = menu && !scripted;
     // The title comes after the first frame, which sets the city up as it looks in play. The sound
     // stops with game time and goes on where it stopped.
-    lo.afterFrame = [s = session.get(), sound, title = !scripted, wasPaused = false]() mutable {
+    lo.afterFrame = [s = session.get(), sound, title = menu && !scripted, wasPaused = false]() mutable {
         if (title) s->runtime().setPause(Runtime::Pause::Title);
         title = false;
         const bool paused = s->runtime().paused();

@@ -358,6 +358,18 @@ TEST_F(FrontendScreenshot, TheGameOpensOnTheTitle_AScriptedOneWithoutIt) {
     if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_GT(gold(opened), 2000) << "no title over the city";
     EXPECT_LT(gold(scripted), 200) << "a scripted game shows the title";
+
+    // A scene without the pause menu (a test's) would have no way past a title: it plays at once.
+    const fs::path dump = dir / "dump.json";
+    fs::remove(save);
+    Image scene;
+    shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR "/frontend/scaffold.json --quit-after 0.5 --dump " +
+              dump.string(),
+          scene);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const auto played = nlohmann::json::parse(slurp(dump));
+    EXPECT_EQ(played["paused"], false);
+    EXPECT_GT(played["time"].get<double>(), 0.4);
 }
 
 }  // namespace
