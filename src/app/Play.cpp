@@ -13,6 +13,7 @@
 #include "app/InputScript.h"
 #include "app/SaveAside.h"
 #include "engine/content/Dump.h"
+#include "engine/json/JsonFile.h"
 #include "engine/prefs/Store.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MixerOutput.h"
@@ -156,7 +157,11 @@ int runPlay(const PlayOptions& options) {
                 std::cerr << "holdout play: the progress could not be saved: " << saveError << "\n";
             *lastSaveError = saveError;
         }
-        return saveError.empty() ? std::string() : saveWriteNotice(saveError);
+        if (!saveError.empty()) return saveWriteNotice(saveError);
+        // The settings, too, are tried again at the end of every frame until they are written.
+        const std::string& settingsError = s->runtime().settings().writeError();
+        return settingsError.empty() ? std::string()
+                                     : "The settings are not saved: " + shortened(settingsError, 150);
     };
     // Where vsync is not honoured, a game that spins draws frames nobody sees and heats the machine.
     // A recorded game is held to its frame time, so that it plays at about the clock's pace.
