@@ -1,6 +1,7 @@
 #include "frontend/Shapes.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/math/Vec3.h"
 
@@ -102,6 +103,52 @@ void cone(Builder& b) {
     }
 }
 
+// The ring's tube has six sides, flat on top: seen from above it reads as a band.
+void torus(Builder& b) {
+    constexpr int kTubeSides = 6;
+    constexpr float kCore = 0.4f, kTube = 0.1f;
+    auto at = [&](int s, int t) {
+        float a = 2 * kPi * static_cast<float>(s) / kSegments;
+        float c = 2 * kPi * static_cast<float>(t) / kTubeSides;
+        Vec3 out{std::cos(a), 0, std::sin(a)};
+        Vec3 n = out * std::cos(c) + Vec3{0, std::sin(c), 0};
+        // Stretched up so that the flat top and bottom of the six sides lie at the full thickness.
+        Vec3 p = out * (kCore + kTube * std::cos(c)) + Vec3{0, kTube * std::sin(c) / std::cos(kPi / kTubeSides), 0};
+        return Builder::vertex(p, n);
+    };
+    for (int s = 0; s < kSegments; ++s)
+        for (int t = 0; t < kTubeSides; ++t) b.quad(at(s, t), at(s + 1, t), at(s + 1, t + 1), at(s, t + 1));
+}
+
+// Flat faces, each with its own normal, so the slopes and gables shade apart.
+void face(Builder& b, std::initializer_list<Vec3> corners) {
+    const Vec3* p = corners.begin();
+    Vec3 n = cross(p[1] - p[0], p[2] - p[0]).normalized();
+    if (dot(n, p[0] + p[1] + p[2]) < 0) n = n * -1.0f;  // every face of these looks away from the centre
+    if (corners.size() == 3)
+        b.tri(Builder::vertex(p[0], n), Builder::vertex(p[1], n), Builder::vertex(p[2], n));
+    else
+        b.quad(Builder::vertex(p[0], n), Builder::vertex(p[1], n), Builder::vertex(p[2], n),
+               Builder::vertex(p[3], n));
+}
+
+void wedge(Builder& b) {
+    const Vec3 l0{-0.5f, -0.5f, -0.5f}, r0{0.5f, -0.5f, -0.5f}, t0{0, 0.5f, -0.5f};
+    const Vec3 l1{-0.5f, -0.5f, 0.5f}, r1{0.5f, -0.5f, 0.5f}, t1{0, 0.5f, 0.5f};
+    face(b, {l0, r0, t0});
+    face(b, {l1, r1, t1});
+    face(b, {l0, t0, t1, l1});
+    face(b, {r0, t0, t1, r1});
+    face(b, {l0, r0, r1, l1});
+}
+
+void pyramid(Builder& b) {
+    const Vec3 apex{0, 0.5f, 0};
+    const Vec3 c[4] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}};
+    for (int i = 0; i < 4; ++i) face(b, {c[i], c[(i + 1) % 4], apex});
+    face(b, {c[0], c[1], c[2], c[3]});
+}
+
 void plane(Builder& b) {
     const Vec3 up{0, 1, 0};
     b.quad(Builder::vertex({-0.5f, 0, -0.5f}, up), Builder::vertex({0.5f, 0, -0.5f}, up),
@@ -116,6 +163,9 @@ Shape shapeFromName(std::string_view name) {
     if (name == "cylinder") return Shape::Cylinder;
     if (name == "plane") return Shape::Plane;
     if (name == "cone") return Shape::Cone;
+    if (name == "torus") return Shape::Torus;
+    if (name == "wedge") return Shape::Wedge;
+    if (name == "pyramid") return Shape::Pyramid;
     return Shape::Box;
 }
 
@@ -139,6 +189,15 @@ std::vector<ShapeVertex> buildShape(Shape shape) {
             break;
         case Shape::Cone:
             cone(b);
+            break;
+        case Shape::Torus:
+            torus(b);
+            break;
+        case Shape::Wedge:
+            wedge(b);
+            break;
+        case Shape::Pyramid:
+            pyramid(b);
             break;
         case Shape::Count:
             break;

@@ -16,6 +16,7 @@
 #include "game/enemies/ZombieGenerator.h"
 #include "game/enemies/ZombieManager.h"
 #include "game/enemies/detonator.h"
+#include "game/enemies/fortLook.h"
 #include "game/enemies/forthealth.h"
 #include "game/enemies/health.h"
 #include "game/loot/ItemDrop.h"
@@ -71,6 +72,7 @@ void addGameTypes(TypeRegistry& types) {
     types.add<BossZombieGen>();
     types.add<detonator>();
     types.add<forthealth>();
+    types.add<fortLook>();
     types.add<health>();
     types.add<Zombie>();
     types.add<ZombieGenerator>();

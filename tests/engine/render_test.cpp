@@ -39,7 +39,7 @@ TEST(RenderContent, SettingsOutsideTheirRangeAreRefused) {
         void (*set)(MeshRenderer&, Camera&, Light&);
     };
     const Case cases[] = {
-        {"unknown shape", [](MeshRenderer& m, Camera&, Light&) { m.shape = "torus"; }},
+        {"unknown shape", [](MeshRenderer& m, Camera&, Light&) { m.shape = "teapot"; }},
         {"flat field of view", [](MeshRenderer&, Camera& c, Light&) { c.fieldOfView = 0; }},
         {"field of view past 180", [](MeshRenderer&, Camera& c, Light&) { c.fieldOfView = 180; }},
         {"near clip at 0", [](MeshRenderer&, Camera& c, Light&) { c.nearClip = 0; }},

@@ -13,7 +13,8 @@ namespace holdout {
 class MeshRenderer : public Component {
     HOLDOUT_COMPONENT(MeshRenderer)
 public:
-    // "box", "sphere", "capsule", "cylinder", "plane" (a 1 x 1 quad facing up), "cone"
+    // "box", "sphere", "capsule", "cylinder", "plane" (a 1 x 1 quad facing up), "cone", "torus" (a flat
+    // ring), "wedge" (a gable roof), "pyramid"
     std::string shape = "box";
     Color color = Color::white();
     bool skinned = false;  // an animated body mesh

@@ -9,7 +9,8 @@
 namespace holdout {
 
 namespace {
-constexpr std::array<std::string_view, 6> kShapes{"box", "sphere", "capsule", "cylinder", "plane", "cone"};
+constexpr std::array<std::string_view, 9> kShapes{"box",   "sphere", "capsule", "cylinder", "plane",
+                                                   "cone",  "torus",  "wedge",   "pyramid"};
 }  // namespace
 
 HOLDOUT_REGISTER(MeshRenderer) {
@@ -21,7 +22,7 @@ HOLDOUT_REGISTER(MeshRenderer) {
     t.field("castShadow", &MeshRenderer::castShadow);
     t.check([](MeshRenderer& m, ContentCheck& cc) {
         if (std::find(kShapes.begin(), kShapes.end(), m.shape) == kShapes.end())
-            cc.fail("shape", "must be box, sphere, capsule, cylinder, plane or cone");
+            cc.fail("shape", "must be box, sphere, capsule, cylinder, plane, cone, torus, wedge or pyramid");
     });
 }
 
