@@ -105,10 +105,11 @@ void cone(Builder& b) {
 
 // The ring's tube has six sides, flat on top: seen from above it reads as a band.
 void torus(Builder& b) {
-    constexpr int kTubeSides = 6;
+    // More segments than the round shapes: a ring lies 4 m across on the ground, close to the camera.
+    constexpr int kRingSegments = 24, kTubeSides = 6;
     constexpr float kCore = 0.4f, kTube = 0.1f;
     auto at = [&](int s, int t) {
-        float a = 2 * kPi * static_cast<float>(s) / kSegments;
+        float a = 2 * kPi * static_cast<float>(s) / kRingSegments;
         float c = 2 * kPi * static_cast<float>(t) / kTubeSides;
         Vec3 out{std::cos(a), 0, std::sin(a)};
         Vec3 n = out * std::cos(c) + Vec3{0, std::sin(c), 0};
@@ -116,7 +117,7 @@ void torus(Builder& b) {
         Vec3 p = out * (kCore + kTube * std::cos(c)) + Vec3{0, kTube * std::sin(c) / std::cos(kPi / kTubeSides), 0};
         return Builder::vertex(p, n);
     };
-    for (int s = 0; s < kSegments; ++s)
+    for (int s = 0; s < kRingSegments; ++s)
         for (int t = 0; t < kTubeSides; ++t) b.quad(at(s, t), at(s + 1, t), at(s + 1, t + 1), at(s, t + 1));
 }
 
