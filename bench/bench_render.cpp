@@ -97,13 +97,14 @@ const frontend::Font& font() {
 double trianglesOf(const frontend::DrawList& list) {
     static const auto perShape = [] {
         std::array<size_t, static_cast<size_t>(frontend::Shape::Count)> n{};
-        for (size_t s = 0; s < n.size(); ++s) n[s] = frontend::buildShape(static_cast<frontend::Shape>(s)).size() / 3;
+        for (size_t s = 0; s < n.size(); ++s)
+            n[s] = frontend::buildShape(static_cast<frontend::Shape>(s)).size() / 3;
         return n;
     }();
     size_t n = (list.shadows.size() + list.effects.size() + list.glow.size() + list.hud.size()) / 3;
     for (size_t s = 0; s < perShape.size(); ++s)
-        n += perShape[s] *
-             (list.opaque[s].size() + list.mirrored[s].size() + list.transparent[s].size() + list.casters[s].size());
+        n += perShape[s] * (list.opaque[s].size() + list.mirrored[s].size() + list.transparent[s].size() +
+                            list.casters[s].size());
     return static_cast<double>(n);
 }
 

@@ -114,7 +114,8 @@ void torus(Builder& b) {
         Vec3 out{std::cos(a), 0, std::sin(a)};
         Vec3 n = out * std::cos(c) + Vec3{0, std::sin(c), 0};
         // Stretched up so that the flat top and bottom of the six sides lie at the full thickness.
-        Vec3 p = out * (kCore + kTube * std::cos(c)) + Vec3{0, kTube * std::sin(c) / std::cos(kPi / kTubeSides), 0};
+        Vec3 p = out * (kCore + kTube * std::cos(c)) +
+                 Vec3{0, kTube * std::sin(c) / std::cos(kPi / kTubeSides), 0};
         return Builder::vertex(p, n);
     };
     for (int s = 0; s < kRingSegments; ++s)
@@ -145,7 +146,8 @@ void wedge(Builder& b) {
 
 void pyramid(Builder& b) {
     const Vec3 apex{0, 0.5f, 0};
-    const Vec3 c[4] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}};
+    const Vec3 c[4] = {
+        {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}};
     for (int i = 0; i < 4; ++i) face(b, {c[i], c[(i + 1) % 4], apex});
     face(b, {c[0], c[1], c[2], c[3]});
 }

@@ -94,13 +94,15 @@ TEST(FrontendShapes, SolidsAreClosed) {
         const Shape s = static_cast<Shape>(i);
         if (s == Shape::Plane) continue;
         auto key = [](Vec3 p) {
-            return std::array<long, 3>{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+            return std::array<long, 3>{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f),
+                                       std::lround(p.z * 1e4f)};
         };
         std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> edges;
         const auto verts = buildShape(s);
         for (size_t t = 0; t < verts.size(); t += 3)
             for (int e = 0; e < 3; ++e) {
-                const auto from = key(placed(verts[t + e], s, 2)), to = key(placed(verts[t + (e + 1) % 3], s, 2));
+                const auto from = key(placed(verts[t + e], s, 2)),
+                           to = key(placed(verts[t + (e + 1) % 3], s, 2));
                 ++edges[{from, to}];
             }
         for (const auto& [edge, count] : edges) {

@@ -9,8 +9,8 @@
 namespace holdout {
 
 namespace {
-constexpr std::array<std::string_view, 9> kShapes{"box",   "sphere", "capsule", "cylinder", "plane",
-                                                   "cone",  "torus",  "wedge",   "pyramid"};
+constexpr std::array<std::string_view, 9> kShapes{"box",  "sphere", "capsule", "cylinder", "plane",
+                                                  "cone", "torus",  "wedge",   "pyramid"};
 }  // namespace
 
 HOLDOUT_REGISTER(MeshRenderer) {

@@ -39,7 +39,8 @@ void fortLook::Update() {
 int fortLook::given(size_t count) const {
     const Slider* hp = fort ? fort->HP : nullptr;
     if (!hp || count == 0 || !(hp->maxValue > hp->minValue)) return 0;
-    const float lostShare = std::clamp((hp->maxValue - hp->value()) / (hp->maxValue - hp->minValue), 0.0f, 1.0f);
+    const float lostShare =
+        std::clamp((hp->maxValue - hp->value()) / (hp->maxValue - hp->minValue), 0.0f, 1.0f);
     // Piece k gives way at a share of (k + 1) / (count + 1): none at full strength, all near the end.
     return std::min(static_cast<int>(std::floor(lostShare * static_cast<float>(count + 1) + 1e-4f)),
                     static_cast<int>(count));

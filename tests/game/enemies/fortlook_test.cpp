@@ -68,7 +68,8 @@ TEST(fortLook, PiecesGiveWayInTurnAsTheStrengthFallsAndStandAgainWhenItIsGivenBa
     struct Step {
         int blows, tilted, knocked;
     };
-    const Step steps[] = {{5, 0, 0}, {1, 1, 0}, {4, 1, 1}, {2, 2, 1}, {4, 2, 1}, {4, 3, 2}, {4, 4, 2}, {5, 4, 2}};
+    const Step steps[] = {{5, 0, 0}, {1, 1, 0}, {4, 1, 1}, {2, 2, 1},
+                          {4, 2, 1}, {4, 3, 2}, {4, 4, 2}, {5, 4, 2}};
     int total = 0;
     for (const Step& st : steps) {
         s.blows(st.blows);

@@ -30,7 +30,8 @@ std::unique_ptr<Session> city() {
 // Pieces of a look that are out of place: leaning away from where they stood, or gone.
 int outOfPlace(const fortLook& look, const std::vector<Quat>& rest) {
     int n = 0;
-    for (size_t i = 0; i < look.loose.size(); ++i) n += angle(look.loose[i]->localRotation(), rest[i]) > 1 ? 1 : 0;
+    for (size_t i = 0; i < look.loose.size(); ++i)
+        n += angle(look.loose[i]->localRotation(), rest[i]) > 1 ? 1 : 0;
     for (const GameObject* p : look.lost) n += p->activeSelf() ? 0 : 1;
     return n;
 }
