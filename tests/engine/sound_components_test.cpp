@@ -34,7 +34,8 @@ struct SoundComponentsTest : ::testing::Test {
     SoundService& sound = f.scene().service<SoundService>();
 
     SoundComponentsTest() {
-        sound.mixer().addClip("beep", Clip{std::vector<float>(2000, 0.5f)});  // under three frames
+        // A name the content has (a clip's name must be), with the test's own samples: under three frames.
+        sound.mixer().addClip("click", Clip{std::vector<float>(2000, 0.5f)});
         sound.sound().startCapture();
     }
     // The first frame whose samples are not silent, or -1.
@@ -50,7 +51,7 @@ TEST_F(SoundComponentsTest, EachEventSoundsInItsFrame) {
     GameObject& fx = f.object("Flash");
     auto& effect = fx.addComponent<ParticleEffect>();
     auto& onEffect = fx.addComponent<SoundOnEffect>();
-    onEffect.clip = "beep";
+    onEffect.clip = "click";
     onEffect.effect = &effect;
     f.begin();
     f.step(10);
@@ -63,7 +64,7 @@ TEST_F(SoundComponentsTest, EachEventSoundsInItsFrame) {
 TEST_F(SoundComponentsTest, SwitchedOn_AndButtonPress) {
     GameObject& sign = f.object("Sign");
     sign.setActive(false);
-    sign.addComponent<SoundOnEnable>().clip = "beep";
+    sign.addComponent<SoundOnEnable>().clip = "click";
     GameObject& btn = f.object("Btn");
     auto& target = btn.addComponent<Clicked>();
     auto& button = btn.addComponent<Button>();
@@ -71,7 +72,7 @@ TEST_F(SoundComponentsTest, SwitchedOn_AndButtonPress) {
     button.component = "Clicked";
     button.operation = "hit";
     auto& click = btn.addComponent<SoundOnButton>();
-    click.clip = "beep";
+    click.clip = "click";
     click.button = &button;
     f.begin();
     f.step(4);
@@ -98,7 +99,7 @@ TEST_F(SoundComponentsTest, Loop_FollowsItsValue_AndStopsWithItsObject) {
     GameObject& car = f.object("Car");
     auto& speed = car.addComponent<ParticleEffect>();  // any float field serves as the value
     auto& loop = car.addComponent<SoundLoop>();
-    loop.clip = "beep";
+    loop.clip = "click";
     loop.source = &car;
     loop.component = "ParticleEffect";
     loop.field = "speed";
@@ -119,16 +120,16 @@ TEST_F(SoundComponentsTest, Loop_FollowsItsValue_AndStopsWithItsObject) {
 }
 
 TEST_F(SoundComponentsTest, Music_CrossfadesWhenTheValueTurns) {
-    sound.mixer().addClip("day", Clip{std::vector<float>(1000, 0.1f)});
-    sound.mixer().addClip("night", Clip{std::vector<float>(1000, 0.2f)});
+    sound.mixer().addClip("music/day", Clip{std::vector<float>(1000, 0.1f)});
+    sound.mixer().addClip("music/night", Clip{std::vector<float>(1000, 0.2f)});
     GameObject& game = f.object("Game");
     auto& night = game.addComponent<ParticleEffect>();  // its loop flag stands for the night
     auto& music = game.addComponent<MusicSwitch>();
     music.source = &game;
     music.component = "ParticleEffect";
     music.field = "loop";
-    music.clipOff = "day";
-    music.clipOn = "night";
+    music.clipOff = "music/day";
+    music.clipOn = "music/night";
     music.gain = 1;
     music.fade = 0.5f;  // 30 frames
     f.begin();
@@ -138,15 +139,15 @@ TEST_F(SoundComponentsTest, Music_CrossfadesWhenTheValueTurns) {
             if (v.playing() && sound.mixer().clipName(v.clip) == clip) return v.params.gain;
         return -1.0f;
     };
-    EXPECT_FLOAT_EQ(gainOf("day"), 1);
-    EXPECT_FLOAT_EQ(gainOf("night"), 0);
+    EXPECT_FLOAT_EQ(gainOf("music/day"), 1);
+    EXPECT_FLOAT_EQ(gainOf("music/night"), 0);
     night.loop = true;
     f.step(15);
-    EXPECT_NEAR(gainOf("day"), 0.5f, 0.04f);
-    EXPECT_NEAR(gainOf("night"), 0.5f, 0.04f);
+    EXPECT_NEAR(gainOf("music/day"), 0.5f, 0.04f);
+    EXPECT_NEAR(gainOf("music/night"), 0.5f, 0.04f);
     f.step(16);
-    EXPECT_FLOAT_EQ(gainOf("day"), 0);
-    EXPECT_FLOAT_EQ(gainOf("night"), 1);
+    EXPECT_FLOAT_EQ(gainOf("music/day"), 0);
+    EXPECT_FLOAT_EQ(gainOf("music/night"), 1);
     EXPECT_EQ(sound.mixer().voices()[0].params.bus, Bus::Music);
 }
 

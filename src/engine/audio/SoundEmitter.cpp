@@ -5,6 +5,10 @@
 
 namespace holdout {
 
+void SoundEmitter::OnEnable() { scene().service<SoundService>().join(*this); }
+
+void SoundEmitter::OnDisable() { scene().service<SoundService>().leave(*this); }
+
 Mixer& SoundEmitter::mixer() { return scene().service<SoundService>().mixer(); }
 
 VoiceId SoundEmitter::playClip(bool loop) {

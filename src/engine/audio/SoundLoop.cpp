@@ -28,16 +28,18 @@ HOLDOUT_REGISTER(SoundLoop) {
 }
 
 void SoundLoop::OnEnable() {
+    SoundEmitter::OnEnable();
     voice_ = playClip(/*loop=*/true);
-    Update();
+    listen();
 }
 
 void SoundLoop::OnDisable() {
     mixer().stop(voice_);
     voice_ = kNoVoice;
+    SoundEmitter::OnDisable();
 }
 
-void SoundLoop::Update() {
+void SoundLoop::listen() {
     if (voice_ == kNoVoice) return;
     float k = followed();
     Mixer& m = mixer();

@@ -23,7 +23,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
+    void listen() override;
 
 private:
     float followed();  // 0..1 along valueFrom..valueTo
