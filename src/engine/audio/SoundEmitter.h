@@ -40,8 +40,12 @@ public:
     virtual void listen() {}
 
 protected:
-    // Plays the clip once from the object's position.
-    VoiceId playClip(bool loop = false);
+    // Plays the clip (once, or looped) from the object's position, its gain and pitch scaled.
+    VoiceId playClip(bool loop = false, float gainBy = 1, float pitchBy = 1) {
+        return playNamed(clip, loop, gainBy, pitchBy);
+    }
+    // The same with another clip of this emitter (SoundOnChange's clipOff).
+    VoiceId playNamed(const std::string& name, bool loop, float gainBy, float pitchBy);
     Mixer& mixer();
 
     // The shared fields and their checks, for each deriving type's table.

@@ -1,7 +1,5 @@
 #include "engine/audio/SoundOnChange.h"
 
-#include "engine/audio/SoundService.h"
-#include "engine/scene/GameObject.h"
 
 namespace holdout {
 
@@ -58,15 +56,7 @@ void SoundOnChange::listen() {
 }
 
 void SoundOnChange::play(const std::string& name, float value) {
-    PlayParams p;
-    p.gain = gain;
-    p.pitch = pitch * (1 + pitchBy * value);
-    p.pitchVariation = pitchVariation;
-    p.gainVariation = gainVariation;
-    p.priority = priority;
-    p.positional = positional;
-    p.position = gameObject().position();
-    mixer().play(name, p);
+    playNamed(name, /*loop=*/false, 1, 1 + pitchBy * value);
 }
 
 }  // namespace holdout
