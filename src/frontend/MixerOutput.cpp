@@ -36,7 +36,7 @@ bool MixerOutput::open(int channels, std::string* error) {
 
 void MixerOutput::limit(void* self, Uint8* stream, int bytes) {
     static_cast<MixerOutput*>(self)->limiter_.process(reinterpret_cast<float*>(stream),
-                                                       bytes / int(2 * sizeof(float)));
+                                                      bytes / int(2 * sizeof(float)));
 }
 
 void MixerOutput::pause(bool paused) {

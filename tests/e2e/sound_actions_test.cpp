@@ -102,10 +102,12 @@ Heard play(const Run& run) {
             const std::string& clip = m.clipName(v.clip);
             h.started[clip].insert(f);
             if (clip == "pay_tick") ticks.push_back(v.params.pitch);
-            if (clip == "bat_swing" && (!body || body->currentStateName(1) != "hit")) ++h.swingsOutsideAStrike;
+            if (clip == "bat_swing" && (!body || body->currentStateName(1) != "hit"))
+                ++h.swingsOutsideAStrike;
             if (clip == "dog_bite") {
                 bool attacking = false;
-                for (const Dog* d : dogs) attacking |= d->animator && d->animator->currentStateName() == "attack";
+                for (const Dog* d : dogs)
+                    attacking |= d->animator && d->animator->currentStateName() == "attack";
                 if (!attacking) ++h.bitesOutsideAnAttack;
             }
         }
@@ -129,8 +131,7 @@ Heard play(const Run& run) {
         if (player) {
             bool driving = player->cardrive || player->bikedrive;
             bool engine = false;
-            for (const Voice& v : m.voices())
-                engine |= v.playing() && m.clipName(v.clip) == "engine_idle";
+            for (const Voice& v : m.voices()) engine |= v.playing() && m.clipName(v.clip) == "engine_idle";
             h.framesDriving += driving;
             h.framesEngineMatched += driving == engine;
         }
@@ -167,7 +168,8 @@ TEST(SoundActions, EachUnitPaidTicks_HigherAsThePointFills_AndTheScaffoldRises) 
     ASSERT_GE(h.happened["paid"].size(), 3u);
     EXPECT_EQ(h.started["pay_tick"], h.happened["paid"]);
     ASSERT_EQ(h.tickPitches.size(), h.tickFills.size());
-    for (size_t i = 0; i < h.tickPitches.size(); ++i) EXPECT_NEAR(h.tickPitches[i], 1 + h.tickFills[i], 1e-4f);
+    for (size_t i = 0; i < h.tickPitches.size(); ++i)
+        EXPECT_NEAR(h.tickPitches[i], 1 + h.tickFills[i], 1e-4f);
     for (size_t i = 1; i < h.tickPitches.size(); ++i)
         if (h.tickFills[i] > h.tickFills[i - 1]) {
             EXPECT_GT(h.tickPitches[i], h.tickPitches[i - 1]);

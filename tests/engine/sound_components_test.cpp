@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/audio/MusicSwitch.h"
 #include "engine/audio/SoundLoop.h"
 #include "engine/audio/SoundOnButton.h"
-#include "engine/audio/SoundOnEffect.h"
 #include "engine/audio/SoundOnChange.h"
+#include "engine/audio/SoundOnEffect.h"
 #include "engine/audio/SoundOnEnable.h"
 #include "engine/audio/SoundOnEvent.h"
 #include "engine/audio/SoundService.h"
-#include "engine/anim/AnimatorController.h"
 #include "engine/ui/Button.h"
 #include "support/SimFixture.h"
 
@@ -116,7 +116,9 @@ TEST_F(SoundComponentsTest, Change_SoundsAsItsWhenSays_InTheFrameOfTheChange) {
         {"on", {0, 1, 1, 0, 2}, {{1, {"click@1.00"}}, {3, {"wave_cleared@1.00"}}, {4, {"click@1.00"}}}},
         {"off", {1, 0, 0, 3, 0}, {{1, {"click@1.00"}}, {4, {"click@1.00"}}}},
         // pitchBy 1: each tick an octave's share higher as the value rises from 0 to 1.
-        {"up", {0, 0.25f, 0.25f, 0.5f, 0.2f, 1}, {{1, {"click@1.25"}}, {3, {"click@1.50"}}, {5, {"click@2.00"}}}},
+        {"up",
+         {0, 0.25f, 0.25f, 0.5f, 0.2f, 1},
+         {{1, {"click@1.25"}}, {3, {"click@1.50"}}, {5, {"click@2.00"}}}},
         {"down", {3, 2, 2, 5, 0}, {{1, {"click@1.00"}}, {4, {"click@1.00"}}}},
     };
     for (const Case& c : cases) {

@@ -62,7 +62,7 @@ struct Voice {
     PlayParams params;  // gain and pitch with the variation drawn in
     double place = 0;   // in the clip's samples
     std::uint64_t order = 0;
-    float left = 0, right = 0;  // each ear's gain, bus volume in
+    float left = 0, right = 0;            // each ear's gain, bus volume in
     float heardLeft = 0, heardRight = 0;  // gliding towards left and right
 
     bool playing() const { return id != kNoVoice; }

@@ -1,6 +1,5 @@
 #include "engine/audio/SoundOnChange.h"
 
-
 namespace holdout {
 
 HOLDOUT_REGISTER(SoundOnChange) {
@@ -17,7 +16,8 @@ HOLDOUT_REGISTER(SoundOnChange) {
     t.check([](SoundOnChange& s, ContentCheck& cc) {
         if (s.component.empty() || s.field.empty())
             cc.fail("field", "expected the component and the field to watch");
-        if (!s.clipOff.empty() && s.when != "on") cc.fail("clipOff", "only a change \"on\" has a clip for off");
+        if (!s.clipOff.empty() && s.when != "on")
+            cc.fail("clipOff", "only a change \"on\" has a clip for off");
         if (s.pitchBy < -0.9f || s.pitchBy > 4) cc.fail("pitchBy", "expected a number from -0.9 to 4");
     });
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The scene's way to its sound: the sound components play through it, and after each frame it lets
-// the active emitters listen (in the order they were switched on), puts the listener at the main
-// camera (the player, tagged "Player", as the reference for distance) and moves the voices on. The app provides one over the game's Sound; a scene without one (a test's)
-// makes its own, which plays to no device.
+// The scene's way to its sound: the sound components play through it, and after each frame it puts
+// the listener at the main camera (the player, tagged "Player", as the reference for distance), lets
+// the active emitters listen (in the order they were switched on) and moves the voices on. The app
+// provides one over the game's Sound; a scene without one (a test's) makes its own, which plays to no
+// device.
 
 #include <memory>
 #include <string_view>
@@ -23,8 +24,8 @@ public:
     Sound& sound() { return *sound_; }
     Mixer& mixer() { return sound_->mixer(); }
 
-    // The volume of the effects or the music, 0..1 (the settings' sliders). The mixer glides to it
-    // over a few hundredths of a second, so a slider dragged while sound plays does not click.
+    // The volume of the effects or the music, 0..1 (the settings' sliders). It is the game's Sound's,
+    // kept across scenes; what is heard glides to it (Mixer.h), so a dragged slider does not click.
     void setBusVolume(Bus bus, float volume) { mixer().setBusVolume(bus, volume); }
     float busVolume(Bus bus) const { return sound_->mixer().busVolume(bus); }
 
