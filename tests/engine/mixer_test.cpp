@@ -131,6 +131,13 @@ TEST(Mixer, Output_FollowsTheVoices) {
     m.stop(a);
     EXPECT_EQ(r.calls,
               (std::vector<std::string>{"start 0 loop", "start 1 pitched", "pitch 0", "stop 1", "stop 0"}));
+    // A device that comes after the voices (the music the first scene starts before the window opens
+    // its sound) plays those voices too.
+    Recorder late;
+    VoiceId music = m.play("c", {.loop = true});
+    m.setOutput(&late);
+    EXPECT_TRUE(m.isPlaying(music));
+    EXPECT_EQ(late.calls, (std::vector<std::string>{"start 0 loop"}));
 }
 
 // A bus volume moved while a voice sounds: the voice's gains say the new volume at once, what is heard

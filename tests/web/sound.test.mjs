@@ -84,7 +84,9 @@ test('the browser build is silent until the first touch, and sounds after it', {
   const profile = mkdtempSync(join(tmpdir(), 'holdout-chromium-'));
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--disable-quic', '--disable-default-apps'];
+    '--disable-sync', '--disable-quic', '--disable-default-apps',
+    // As a phone's browser: no sound until the page has had a gesture (headless lets it out otherwise).
+    '--autoplay-policy=user-gesture-required'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, ignoreDefaultArgs: ['--headless'],
     userDataDir: profile, args, protocolTimeout: 120000 });

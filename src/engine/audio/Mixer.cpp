@@ -7,7 +7,18 @@ namespace holdout {
 
 Mixer::Mixer(int voiceLimit) : slots_(size_t(std::max(voiceLimit, 1))) {}
 
-void Mixer::setOutput(AudioOutput* output) { output_ = output; }
+// The voices already playing (the music the first scene started before the device opened) go to
+// the new output too, from their clips' starts.
+void Mixer::setOutput(AudioOutput* output) {
+    output_ = output;
+    if (!output_) return;
+    for (int i = 0; i < int(slots_.size()); ++i) {
+        const Voice& v = slots_[i];
+        if (!v.playing()) continue;
+        output_->start(i, clips_[v.clip], v.params.pitch, v.params.loop);
+        output_->setGains(i, v.heardLeft, v.heardRight);
+    }
+}
 
 int Mixer::addClip(const std::string& name, Clip clip) {
     auto it = clipByName_.find(name);

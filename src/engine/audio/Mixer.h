@@ -72,7 +72,8 @@ class Mixer {
 public:
     explicit Mixer(int voiceLimit = kDefaultVoiceLimit);
 
-    // The device that follows the voices, or none (headless). Not owned.
+    // The device that follows the voices, or none (headless); the voices playing already start on it.
+    // Not owned.
     void setOutput(AudioOutput* output);
 
     // Adds or replaces the clip called `name`; returns its index. Clips are added before voices play.
