@@ -15,19 +15,28 @@ constexpr float kPitchStep = 0.03f;
 MixerOutput::~MixerOutput() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerOutput::open(int channels, std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    // No change allowed: SDL converts to whatever the device takes, so the chunks stay as rendered.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudioDevice(kSampleRate, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
         if (error) *error = Mix_GetError();
         return false;
     }
     Mix_AllocateChannels(channels);
+    Mix_SetPostMix(&MixerOutput::limit, this);
     channels_.resize(size_t(channels));
     open_ = true;
     return true;
+}
+
+void MixerOutput::limit(void* self, Uint8* stream, int bytes) {
+    static_cast<MixerOutput*>(self)->limiter_.process(reinterpret_cast<float*>(stream),
+                                                      bytes / int(2 * sizeof(float)));
 }
 
 void MixerOutput::pause(bool paused) {
@@ -44,12 +53,11 @@ void MixerOutput::render(Channel& c) {
         size_t a = std::min(size_t(place), s.size() - 1);
         size_t b = std::min(a + 1, s.size() - 1);
         float t = float(place - double(a));
-        float x = std::clamp(s[a] + (s[b] - s[a]) * t, -1.0f, 1.0f);
-        c.pcm[2 * f] = c.pcm[2 * f + 1] = std::int16_t(std::lround(x * 32767));
+        c.pcm[2 * f] = c.pcm[2 * f + 1] = std::clamp(s[a] + (s[b] - s[a]) * t, -1.0f, 1.0f);
     }
     c.chunk.allocated = 0;
     c.chunk.abuf = reinterpret_cast<Uint8*>(c.pcm.data());
-    c.chunk.alen = Uint32(c.pcm.size() * sizeof(std::int16_t));
+    c.chunk.alen = Uint32(c.pcm.size() * sizeof(float));
     c.chunk.volume = MIX_MAX_VOLUME;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The mixer's voices on the sound device, through SDL2_mixer: one SDL2_mixer channel per voice slot.
 //
-// SDL2_mixer plays chunks in the device's format, so a voice's clip is converted (and resampled to
-// its pitch) on the game thread as it starts, into a buffer that its channel keeps; the device's
-// thread only reads those buffers. Gains become the channel's volume and panning.
+// SDL2_mixer plays chunks in the mixer's format (32-bit float here, so that the sum of the channels
+// keeps its peaks), so a voice's clip is converted (and resampled to its pitch) on the game thread
+// as it starts, into a buffer that its channel keeps; the device's thread only reads those buffers.
+// Gains become the channel's volume and panning. The sum passes the master bus's limiter on the
+// device's thread before SDL turns it into the device's own format.
 
 #include <SDL_mixer.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/audio/Limiter.h"
 
 namespace holdout::frontend {
 
@@ -35,15 +38,17 @@ public:
 
 private:
     struct Channel {
-        std::vector<std::int16_t> pcm;  // stereo, the device's rate
+        std::vector<float> pcm;  // stereo, the device's rate
         Mix_Chunk chunk{};
         const Clip* clip = nullptr;
         float pitch = 1;
         bool loop = false;
     };
     void render(Channel& c);
+    static void limit(void* self, Uint8* stream, int bytes);  // on the device's thread
 
     std::vector<Channel> channels_;
+    Limiter limiter_;  // the device's thread's alone once open
     bool open_ = false;
 };
 

@@ -82,6 +82,12 @@ const BadContent kBadContent[] = {
      "objects[0].components[0] (Animator).controller: anim/unknown_event.json: "
      "layers[0].states.idle.events[1].call: "
      "no component of \"Box\" has operation \"tock\""},
+    // Sounds named by content: a misspelt clip or event would stay silent.
+    {"unknown_clip.json",
+     "objects[0].components[1] (SoundOnEffect).clip: no sound \"shot_pistl\": the content has no "
+     "sounds/shot_pistl.json"},
+    {"unknown_sound_event.json",
+     "objects[0].components[1] (SoundOnEvent).event: no state of anim/raise.json fires \"apear\""},
     {"huge_number.json", "line 1, column 44: the number 1e400 is too large"},
     {"nul_byte.json", "line 2, column 1: a NUL byte: this is not a text file"},
     {"many_components.json",

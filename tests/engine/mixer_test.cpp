@@ -1,11 +1,16 @@
 // The mixer: the voice limit keeps the highest priorities, distance and side set each ear's gain,
-// a clip sounds from the sample it starts on and ends with its length, and an output follows it all.
+// a clip sounds from the sample it starts on and ends with its length, gains glide, an output
+// follows it all, and the master bus's limiter keeps a crowd of voices below full scale.
 
 #include "engine/audio/Mixer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
+
+#include "engine/audio/Limiter.h"
+#include "engine/audio/Sound.h"
 
 namespace holdout {
 namespace {
@@ -109,7 +114,8 @@ struct Recorder : AudioOutput {
                         (pitch != 1 ? " pitched" : ""));
     }
     void stop(int channel) override { calls.push_back("stop " + std::to_string(channel)); }
-    void setGains(int, float, float) override {}
+    std::vector<float> lefts;  // each setGains' left ear
+    void setGains(int, float left, float) override { lefts.push_back(left); }
     void setPitch(int channel, float) override { calls.push_back("pitch " + std::to_string(channel)); }
 };
 
@@ -125,6 +131,71 @@ TEST(Mixer, Output_FollowsTheVoices) {
     m.stop(a);
     EXPECT_EQ(r.calls,
               (std::vector<std::string>{"start 0 loop", "start 1 pitched", "pitch 0", "stop 1", "stop 0"}));
+    // A device that comes after the voices (the music the first scene starts before the window opens
+    // its sound) plays those voices too.
+    Recorder late;
+    VoiceId music = m.play("c", {.loop = true});
+    m.setOutput(&late);
+    EXPECT_TRUE(m.isPlaying(music));
+    EXPECT_EQ(late.calls, (std::vector<std::string>{"start 0 loop"}));
+}
+
+// A bus volume moved while a voice sounds: the voice's gains say the new volume at once, what is heard
+// glides there by at most the full range in kGlideSeconds, mixed sample by sample or on a device
+// frame by frame.
+TEST(Mixer, GainsGlide_SoAMovedVolumeNeverClicks) {
+    Mixer m;
+    m.addClip("hum", constant(kSampleRate, 1));
+    m.play("hum", {});
+    std::vector<float> out(2 * 4000, 0);
+    m.mix(out.data(), 1000);
+    m.setBusVolume(Bus::Effects, 0);
+    EXPECT_EQ(m.voices()[0].left, 0);
+    m.mix(out.data() + 2000, 3000);
+    const float most = 1 / (kGlideSeconds * kSampleRate);
+    for (int i = 1; i < 4000; ++i) EXPECT_LE(std::fabs(out[2 * i] - out[2 * (i - 1)]), most + 1e-6f) << i;
+    EXPECT_FLOAT_EQ(out[2 * 999], 1);
+    const int glide = int(std::ceil(kGlideSeconds * kSampleRate));
+    EXPECT_GT(out[2 * (1000 + glide / 2)], 0.4f);
+    EXPECT_EQ(out[2 * (1000 + glide + 1)], 0);
+
+    Recorder r;
+    Mixer device;
+    device.setOutput(&r);
+    device.addClip("hum", constant(kSampleRate, 1));
+    device.play("hum", {});
+    device.setBusVolume(Bus::Effects, 0);
+    for (int f = 0; f < 4; ++f) device.advance(1.0 / 60);
+    ASSERT_GE(r.lefts.size(), 3u);
+    EXPECT_EQ(r.lefts.front(), 1);  // as it started
+    for (size_t i = 1; i < r.lefts.size(); ++i)
+        EXPECT_LE(r.lefts[i - 1] - r.lefts[i], 1 / (60 * kGlideSeconds) + 1e-5f);
+    EXPECT_EQ(r.lefts.back(), 0);
+}
+
+// Thirty-two loud voices together (the gun over a crowd of groans) leave the master bus below full
+// scale and still loud; a mix that is already below the ceiling passes as it is.
+TEST(Limiter, ManyLoudVoices_StayBelowFullScale_AQuietMixPassesAsItIs) {
+    Clip loud;
+    for (int i = 0; i < kSampleRate; ++i) loud.samples.push_back((i / 50) % 2 ? 0.9f : -0.9f);
+    Sound crowd;
+    crowd.mixer().addClip("groan", loud);
+    for (int i = 0; i < kDefaultVoiceLimit; ++i) crowd.mixer().play("groan", {.gain = 1, .priority = i % 3});
+    crowd.startCapture();
+    for (int f = 0; f < 30; ++f) crowd.frame(1.0f / 60);
+    float peak = 0;
+    for (float x : crowd.capturedSamples()) peak = std::max(peak, std::fabs(x));
+    EXPECT_LE(peak, Limiter::kCeiling + 1e-6f);
+    EXPECT_GT(peak, 0.8f);
+
+    Sound quiet;
+    quiet.mixer().addClip("groan", loud);
+    quiet.mixer().play("groan", {.gain = 0.5f});
+    quiet.startCapture();
+    quiet.frame(1.0f / 60);
+    ASSERT_FALSE(quiet.capturedSamples().empty());
+    for (size_t i = 0; i < quiet.capturedSamples().size(); ++i)
+        ASSERT_FLOAT_EQ(quiet.capturedSamples()[i], 0.5f * loud.samples[i / 2]) << i;
 }
 
 }  // namespace

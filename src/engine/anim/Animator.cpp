@@ -404,11 +404,20 @@ bool Animator::tryTransition(size_t layer) {
 
 // Fires the events of a state whose time moved from `from` to `to` seconds: each event once for every
 // pass through its time in [from, to). False when an operation restarted or switched off this Animator.
+void Animator::addListener(AnimationListener* l) {
+    if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
+}
+
+void Animator::removeListener(AnimationListener* l) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
+}
+
 bool Animator::fireEvents(size_t layer, int stateIndex, double from, double to) {
     const Def::State& s = state_->def->layers[layer].states[static_cast<size_t>(stateIndex)];
     if (s.events.empty() || to <= from) return true;
     const uint32_t serial = state_->serial;
     auto fire = [&](const Def::Event& e) {
+        for (AnimationListener* l : listeners_) l->onAnimationEvent(e.call);
         const auto& comps = gameObject().components();
         for (size_t c = 0; c < comps.size(); ++c) comps[c]->call(e.call);
         return state_->serial == serial && isActiveAndEnabled();

@@ -51,6 +51,16 @@ struct MotionPose {
     std::vector<Child> children;
 };
 
+// Hears the events an Animator fires (a sound on a footstep). It only looks: it must not change the
+// controller or switch objects while it is told.
+class AnimationListener {
+public:
+    virtual void onAnimationEvent(std::string_view event) = 0;
+
+protected:
+    ~AnimationListener() = default;
+};
+
 class Animator : public Component {
     HOLDOUT_COMPONENT(Animator)
 public:
@@ -87,6 +97,10 @@ public:
     // read; tests build one with AnimatorController::parse). Takes effect when the Animator wakes.
     void setController(std::shared_ptr<const AnimatorController> definition);
     MotionPose motionPose() const;
+    // Listeners hear each event as it fires, before the operations it calls. A listener leaves
+    // before it goes away; the Animator never owns it.
+    void addListener(AnimationListener* l);
+    void removeListener(AnimationListener* l);
 
     void Awake() override;
     void OnEnable() override;
@@ -109,6 +123,7 @@ private:
 
     std::unique_ptr<State> state_;
     std::string stateName_;  // current state of layer 0, kept for the state dump
+    std::vector<AnimationListener*> listeners_;
 };
 
 }  // namespace holdout

@@ -22,6 +22,7 @@ float FieldWatch::read(const GameObject* source, const std::string& component, c
     if (auto* i = std::get_if<int32_t>(&v)) return float(*i);
     if (auto* b = std::get_if<bool>(&v)) return *b ? 1.0f : 0.0f;
     if (auto* vec = std::get_if<Vec3>(&v)) return vec->length();
+    if (auto* o = std::get_if<GameObject*>(&v)) return *o ? 1.0f : 0.0f;
     return 0;
 }
 

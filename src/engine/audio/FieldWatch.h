@@ -1,7 +1,8 @@
 #pragma once
 // Reads a number of the game for a sound component: the field named `field` of the component named
 // `component` on an object, found once and read each frame. A flag reads as 0 or 1, an integer as
-// itself, a vector as its length (a body's velocity: its speed); nothing found reads as 0. Only reads: sound
+// itself, a vector as its length (a body's velocity: its speed), a reference as 1 when it names
+// something; nothing found reads as 0. Only reads: sound
 // never writes the game's state.
 
 #include <string>

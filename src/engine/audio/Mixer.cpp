@@ -7,7 +7,18 @@ namespace holdout {
 
 Mixer::Mixer(int voiceLimit) : slots_(size_t(std::max(voiceLimit, 1))) {}
 
-void Mixer::setOutput(AudioOutput* output) { output_ = output; }
+// The voices already playing (the music the first scene started before the device opened) go to
+// the new output too, from their clips' starts.
+void Mixer::setOutput(AudioOutput* output) {
+    output_ = output;
+    if (!output_) return;
+    for (int i = 0; i < int(slots_.size()); ++i) {
+        const Voice& v = slots_[i];
+        if (!v.playing()) continue;
+        output_->start(i, clips_[v.clip], v.params.pitch, v.params.loop);
+        output_->setGains(i, v.heardLeft, v.heardRight);
+    }
+}
 
 int Mixer::addClip(const std::string& name, Clip clip) {
     auto it = clipByName_.find(name);
@@ -45,6 +56,8 @@ VoiceId Mixer::play(int clip, const PlayParams& params) {
     v.place = 0;
     v.order = nextOrder_++;
     updateGains(slot);
+    v.heardLeft = v.left;
+    v.heardRight = v.right;
     if (output_) {
         output_->start(slot, clips_[clip], v.params.pitch, v.params.loop);
         output_->setGains(slot, v.left, v.right);
@@ -148,8 +161,11 @@ void Mixer::updateGains(int slot) {
     // A balance law: the centre keeps the full gain in both ears, the far side fades towards a quarter.
     v.left = gain * std::min(1.0f, 1 - 0.75f * pan);
     v.right = gain * std::min(1.0f, 1 + 0.75f * pan);
-    if (output_) output_->setGains(slot, v.left, v.right);
 }
+
+namespace {
+float glide(float from, float to, float most) { return from + std::clamp(to - from, -most, most); }
+}  // namespace
 
 float Mixer::vary(float spread) {
     if (spread <= 0) return 1;
@@ -158,9 +174,15 @@ float Mixer::vary(float spread) {
 }
 
 void Mixer::advance(double seconds) {
+    const float most = float(seconds / kGlideSeconds);
     for (int i = 0; i < int(slots_.size()); ++i) {
         Voice& v = slots_[i];
         if (!v.playing()) continue;
+        if (v.heardLeft != v.left || v.heardRight != v.right) {
+            v.heardLeft = glide(v.heardLeft, v.left, most);
+            v.heardRight = glide(v.heardRight, v.right, most);
+            if (output_) output_->setGains(i, v.heardLeft, v.heardRight);
+        }
         double size = double(clips_[v.clip].samples.size());
         v.place += seconds * kSampleRate * v.params.pitch;
         if (v.params.loop)
@@ -171,12 +193,14 @@ void Mixer::advance(double seconds) {
 }
 
 void Mixer::mix(float* stereo, int frames) {
+    constexpr float most = 1.0f / (kGlideSeconds * kSampleRate);
     for (int i = 0; i < int(slots_.size()); ++i) {
         Voice& v = slots_[i];
         if (!v.playing()) continue;
         const std::vector<float>& s = clips_[v.clip].samples;
         const double size = double(s.size());
         const double step = v.params.pitch;
+        float hl = v.heardLeft, hr = v.heardRight;
         for (int f = 0; f < frames; ++f) {
             if (v.place >= size) {
                 if (!v.params.loop) break;
@@ -186,10 +210,14 @@ void Mixer::mix(float* stereo, int frames) {
             size_t b = a + 1 < s.size() ? a + 1 : (v.params.loop ? 0 : a);
             float t = float(v.place - double(a));
             float x = s[a] + (s[b] - s[a]) * t;
-            stereo[2 * f] += x * v.left;
-            stereo[2 * f + 1] += x * v.right;
+            hl = glide(hl, v.left, most);
+            hr = glide(hr, v.right, most);
+            stereo[2 * f] += x * hl;
+            stereo[2 * f + 1] += x * hr;
             v.place += step;
         }
+        v.heardLeft = hl;
+        v.heardRight = hr;
         if (!v.params.loop && v.place >= size) end(i);
     }
 }

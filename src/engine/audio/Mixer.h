@@ -11,6 +11,10 @@
 // ear. Within kFullGainDistance a voice is at full gain, it falls off as full/distance beyond and
 // is silent at kSilentDistance.
 //
+// A voice's gains are where it is heading; what is heard glides there, by at most the full range in
+// kGlideSeconds, so a bus volume dragged, a crossfade or a voice passing the camera never clicks. A
+// voice starts at its gains at once (its onset is sample-exact).
+//
 // The mixer keeps each voice's place in its clip itself, so a headless run can mix() the frame's
 // samples (sample-exact with the frames) and a run with a device can advance() by the frame time
 // while an AudioOutput plays the same voices. Pitch and gain variation come from a generator of the
@@ -34,6 +38,7 @@ enum class Bus { Effects, Music };
 constexpr float kFullGainDistance = 4;  // metres
 constexpr float kSilentDistance = 45;   // metres
 constexpr int kDefaultVoiceLimit = 32;
+constexpr float kGlideSeconds = 0.03f;  // what is heard takes this long to move by the full range
 
 struct PlayParams {
     float gain = 1;
@@ -57,7 +62,8 @@ struct Voice {
     PlayParams params;  // gain and pitch with the variation drawn in
     double place = 0;   // in the clip's samples
     std::uint64_t order = 0;
-    float left = 0, right = 0;  // each ear's gain, bus volume in
+    float left = 0, right = 0;            // each ear's gain, bus volume in
+    float heardLeft = 0, heardRight = 0;  // gliding towards left and right
 
     bool playing() const { return id != kNoVoice; }
 };
@@ -66,7 +72,8 @@ class Mixer {
 public:
     explicit Mixer(int voiceLimit = kDefaultVoiceLimit);
 
-    // The device that follows the voices, or none (headless). Not owned.
+    // The device that follows the voices, or none (headless); the voices playing already start on it.
+    // Not owned.
     void setOutput(AudioOutput* output);
 
     // Adds or replaces the clip called `name`; returns its index. Clips are added before voices play.
@@ -89,11 +96,12 @@ public:
     void setPosition(VoiceId id, Vec3 position);
 
     void setListener(Vec3 position, Vec3 right, Vec3 reference);
-    void setBusVolume(Bus bus, float volume);  // 0..1
+    void setBusVolume(Bus bus, float volume);  // 0..1; heard gliding, as every change of gain
     float busVolume(Bus bus) const { return busVolume_[int(bus)]; }
     void setMuted(bool muted);
 
-    // A run with a device: moves every voice on by `seconds`, ending those whose clip ran out.
+    // A run with a device: moves every voice on by `seconds`, ending those whose clip ran out, and
+    // the gains the device plays at on by as much of their glide.
     void advance(double seconds);
     // A run without one: adds `frames` stereo frames of every voice into `stereo` (left, right, ...)
     // and moves them on by as much.

@@ -15,6 +15,9 @@ HOLDOUT_REGISTER(MusicSwitch) {
     t.field("gain", &MusicSwitch::gain);
     t.field("fade", &MusicSwitch::fade);
     t.required("source");
+    // A loop of content/music/ is named "music/" and its file's stem.
+    t.namesFile("clipOff", "*.json", "music loop");
+    t.namesFile("clipOn", "*.json", "music loop");
     t.check([](MusicSwitch& m, ContentCheck& cc) {
         if (m.component.empty() || m.field.empty())
             cc.fail("field", "expected the component and the field to follow");

@@ -52,6 +52,7 @@ void Sound::frame(float dt) {
     size_t at = captured_.size();
     captured_.resize(at + 2 * size_t(samples), 0.0f);
     mixer_.mix(captured_.data() + at, samples);
+    limiter_.process(captured_.data() + at, samples);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Limiter.h"
 #include "engine/audio/Mixer.h"
 
 namespace holdout {
@@ -25,7 +26,8 @@ public:
     // Likewise the music of `folder`, each loop named "music/" and its file's stem.
     bool loadMusic(const std::filesystem::path& folder, std::string* error);
 
-    // From now on, each frame's mix is kept (stereo, interleaved) for capturedSamples().
+    // From now on, each frame's mix is kept (stereo, interleaved, through the master bus's limiter, as
+    // a device plays it) for capturedSamples().
     void startCapture() { capturing_ = true; }
     const std::vector<float>& capturedSamples() const { return captured_; }
 
@@ -34,6 +36,7 @@ public:
 
 private:
     Mixer mixer_;
+    Limiter limiter_;
     bool capturing_ = false;
     std::vector<float> captured_;
     double elapsed_ = 0;

@@ -5,19 +5,23 @@
 
 namespace holdout {
 
+void SoundEmitter::OnEnable() { scene().service<SoundService>().join(*this); }
+
+void SoundEmitter::OnDisable() { scene().service<SoundService>().leave(*this); }
+
 Mixer& SoundEmitter::mixer() { return scene().service<SoundService>().mixer(); }
 
-VoiceId SoundEmitter::playClip(bool loop) {
+VoiceId SoundEmitter::playNamed(const std::string& name, bool loop, float gainBy, float pitchBy) {
     PlayParams p;
-    p.gain = gain;
-    p.pitch = pitch;
+    p.gain = gain * gainBy;
+    p.pitch = pitch * pitchBy;
     p.pitchVariation = pitchVariation;
     p.gainVariation = gainVariation;
     p.priority = priority;
     p.positional = positional;
     p.position = gameObject().position();
     p.loop = loop;
-    return mixer().play(clip, p);
+    return mixer().play(name, p);
 }
 
 void SoundEmitter::checkEmitter(ContentCheck& cc) const {

@@ -8,7 +8,7 @@ HOLDOUT_REGISTER(SoundOnButton) {
     t.required("button");
 }
 
-void SoundOnButton::Update() {
+void SoundOnButton::listen() {
     if (!button) return;
     int presses = button->presses();
     if (heardPresses_ >= 0 && presses != heardPresses_) playClip();

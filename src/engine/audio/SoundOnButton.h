@@ -13,7 +13,7 @@ public:
 
     Button* button = nullptr;  // required
 
-    void Update() override;
+    void listen() override;
 
 private:
     int heardPresses_ = -1;

@@ -8,7 +8,7 @@ HOLDOUT_REGISTER(SoundOnEffect) {
     t.required("effect");
 }
 
-void SoundOnEffect::Update() {
+void SoundOnEffect::listen() {
     if (!effect || effect->startTime() == heardStart_) return;
     heardStart_ = effect->startTime();
     if (effect->isPlaying()) playClip();

@@ -12,7 +12,7 @@ class SoundOnEffect : public SoundEmitter {
 public:
     ParticleEffect* effect = nullptr;  // required
 
-    void Update() override;
+    void listen() override;
 
 private:
     double heardStart_ = -1;

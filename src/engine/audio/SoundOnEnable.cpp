@@ -4,6 +4,9 @@ namespace holdout {
 
 HOLDOUT_REGISTER(SoundOnEnable) { describeEmitter(t); }
 
-void SoundOnEnable::OnEnable() { playClip(); }
+void SoundOnEnable::OnEnable() {
+    SoundEmitter::OnEnable();
+    playClip();
+}
 
 }  // namespace holdout

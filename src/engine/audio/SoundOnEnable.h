@@ -1,5 +1,5 @@
 #pragma once
-// Plays its clip each time its object is switched on (an item popping out, a banner, a sign).
+// Plays its clip each time its object is switched on (an item popping out of a crate, a sign).
 
 #include "engine/audio/SoundEmitter.h"
 

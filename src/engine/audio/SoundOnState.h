@@ -1,5 +1,6 @@
 #pragma once
-// Plays its clip each time an animation controller enters a state (a swing, a bite, a dog's bark).
+// Plays its clip each time an animation controller enters a state (a death, a dog's bark) on one of
+// its layers (the first by default).
 
 #include <string>
 
@@ -12,9 +13,10 @@ class SoundOnState : public SoundEmitter {
     HOLDOUT_COMPONENT(SoundOnState)
 public:
     Animator* animator = nullptr;  // required
-    std::string state;             // of its first layer
+    std::string state;
+    int layer = 0;
 
-    void Update() override;
+    void listen() override;
 
 private:
     std::string heard_;

@@ -1,5 +1,9 @@
 #include "engine/audio/SoundService.h"
 
+#include <algorithm>
+
+#include "engine/audio/SoundEmitter.h"
+
 namespace holdout {
 
 SoundService::SoundService(Scene& scene)
@@ -7,8 +11,17 @@ SoundService::SoundService(Scene& scene)
 
 SoundService::SoundService(Scene& scene, Sound& sound) : scene_(scene), sound_(&sound) {}
 
+void SoundService::join(SoundEmitter& e) {
+    if (std::find(listening_.begin(), listening_.end(), &e) == listening_.end()) listening_.push_back(&e);
+}
+
+void SoundService::leave(SoundEmitter& e) {
+    listening_.erase(std::remove(listening_.begin(), listening_.end(), &e), listening_.end());
+}
+
 void SoundService::frameStep(float dt) {
     placeListener();
+    for (size_t i = 0; i < listening_.size(); ++i) listening_[i]->listen();
     sound_->frame(dt);
 }
 

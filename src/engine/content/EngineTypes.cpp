@@ -7,6 +7,7 @@
 #include "engine/audio/SoundOnChange.h"
 #include "engine/audio/SoundOnEffect.h"
 #include "engine/audio/SoundOnEnable.h"
+#include "engine/audio/SoundOnEvent.h"
 #include "engine/audio/SoundOnState.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -37,6 +38,7 @@ void addEngineTypes(TypeRegistry& types) {
     types.add<SoundOnChange>();
     types.add<SoundOnEffect>();
     types.add<SoundOnEnable>();
+    types.add<SoundOnEvent>();
     types.add<SoundOnState>();
 
     // fx

@@ -26,10 +26,12 @@
 //
 // The table also declares what a scene must give the component, checked for every scene
 // (engine/scene/Validate.h): required references, partner components, and rules of the common kinds
-// (at least N entries, not negative, one of, carries a T). `t.check` is for what relates fields.
+// (at least N entries, not negative, one of, carries a T, names a file). `t.check` is for what
+// relates fields.
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -421,6 +423,26 @@ public:
     // Each object a reference names sits under a parent, which `what` names in the message ("its
     // panel": the component shows or hides the parent with it).
     TypeBuilder& parented(std::string_view name, std::string what);
+
+    // A string (or each string of a list) names a file of the content folder: `pattern` with the
+    // string in place of its "*" ("sounds/*.json": a clip names its sound file). `what` says what the
+    // string names, in the message. An empty string is left to the type's own check (optional names).
+    TypeBuilder& namesFile(std::string_view name, std::string pattern, std::string what) {
+        return addRule(name, "namesFile", isKind<FieldKind::String>,
+                       [pattern = std::move(pattern), what = std::move(what)](
+                           const Field& f, const Component& c, ContentCheck& cc) {
+                           for (size_t i = 0; i < f.size(c); ++i) {
+                               const std::string s = std::get<std::string>(f.get(c, i));
+                               if (s.empty()) continue;
+                               std::string file = pattern;
+                               file.replace(file.find('*'), 1, s);
+                               std::error_code ec;
+                               if (!std::filesystem::is_regular_file(cc.resolvePath(file), ec))
+                                   cc.fail(entryName(f, i),
+                                           "no " + what + " \"" + s + "\": the content has no " + file);
+                           }
+                       });
+    }
 
     // Allows more than one component of the type on one object (a second one is refused otherwise).
     TypeBuilder& repeatable() {
