@@ -19,6 +19,7 @@
 #include "engine/scene/ComponentType.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
 #include "engine/ui/Slider.h"
@@ -61,6 +62,7 @@ void addEngineTypes(TypeRegistry& types) {
     // ui
     types.add<Button>();
     types.add<Canvas>();
+    types.add<Icon>();
     types.add<Image>();
     types.add<LineRenderer>();
     types.add<Slider>();
