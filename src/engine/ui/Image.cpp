@@ -26,7 +26,8 @@ HOLDOUT_REGISTER(Image) {
     t.field("fillMethod", &Image::fillMethod);
     t.field("fillAmount", &Image::fillAmount_);
     t.check([](Image& im, ContentCheck& cc) {
-        if (!oneOf(kShapes, im.shape)) cc.fail("shape", "must be rect, circle, ring, arrow, roundrect or vignette");
+        if (!oneOf(kShapes, im.shape))
+            cc.fail("shape", "must be rect, circle, ring, arrow, roundrect or vignette");
         if (!oneOf(kFillMethods, im.fillMethod))
             cc.fail("fillMethod", "must be none, horizontal, vertical or radial");
     });
