@@ -10,6 +10,7 @@
 #include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScreenPoint.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/building/ScaffoldPoint.h"
 #include "game/building/UnlockDogHouse.h"
@@ -124,7 +125,7 @@ void priceLabel::layout(int rowCount, const Owed* owed) {
         if (!approxEqual(gauge->gameObject().localPosition(), at)) gauge->gameObject().setLocalPosition(at);
         for (const auto& c : point->components())
             if (const auto* p = dynamic_cast<const UnlockPoint*>(c.get()); p && p->fill)
-                gauge->setFillAmount(p->fill->fillAmount());
+                gauge->setValue(p->fill->fillAmount());
     }
 }
 

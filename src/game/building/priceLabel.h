@@ -18,6 +18,7 @@ namespace holdout {
 
 class Icon;
 class Image;
+class Slider;
 class Text;
 
 class priceLabel : public Component {
@@ -28,11 +29,11 @@ public:
     std::vector<GameObject*> rows;
     std::vector<Icon*> icons;
     std::vector<Text*> counts;
-    Image* gauge = nullptr;
+    Slider* gauge = nullptr;
     // The HUD's panels the label keeps out of.
     std::vector<GameObject*> panels;
     // Where the label stands: this high over the point, in metres.
-    float height = 3;
+    float height = 2.2f;
 
     // Rows of reference pixels, and the room above and below them.
     static constexpr float kRowHeight = 36;

@@ -95,8 +95,7 @@ void gainPopups::move(size_t i) {
     const double age = scene().clock().time - s.since;
     Vec3 at;
     const bool on = s.since >= 0 && age < seconds && s.over &&
-                    screenPointOf(scene(), s.over->position() + Vec3(0, ItemDrop::kAimHeight, 0), &at) &&
-                    at.z > 0;
+                    screenPointOf(scene(), s.over->position() + Vec3(0, kOverHead, 0), &at) && at.z > 0;
     if (o.activeSelf() != on) o.setActive(on);
     if (!on) return;
     const float t = static_cast<float>(age) / seconds;

@@ -26,6 +26,8 @@ public:
     float rise = 80;
     // Arrivals close together stand this many reference pixels apart, so that each one reads.
     float stack = 30;
+    // Popups start over the head of the one who looted, in metres over its origin.
+    static constexpr float kOverHead = 2;
 
     void Update() override;
 

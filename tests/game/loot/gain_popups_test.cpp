@@ -92,7 +92,7 @@ TEST(GainPopups, RisesAndFadesOverTheLooterThenGoes) {
     for (int i = 0; i < 6 * 60 && !o.activeSelf(); ++i) s.f.step();
     ASSERT_TRUE(o.activeSelf());
     Vec3 over;
-    ASSERT_TRUE(screenPointOf(s.f.scene(), s.playerObj.position() + Vec3(0, 1, 0), &over));
+    ASSERT_TRUE(screenPointOf(s.f.scene(), s.playerObj.position() + Vec3(0, gainPopups::kOverHead, 0), &over));
     EXPECT_NEAR(o.position().x, over.x, 1) << "over the looter";
     const float y0 = o.position().y, a0 = p.color.a;
     s.f.simulate(0.5);
