@@ -130,6 +130,9 @@ void priceLabel::layout(int rowCount, const Owed* owed) {
 }
 
 bool priceLabel::place(const Vec3& anchor) {
+    // A point on the screen keeps its whole label on it, so that the count reads at the edges too.
+    const Vec2 screen = scene().screenSize();
+    if (anchor.x < 0 || anchor.x > screen.x || anchor.y < 0 || anchor.y > screen.y) return false;
     const Canvas* canvas = back->canvas();
     const float k = canvas ? canvas->scaleFactor() : 1;
     const Vec2 half{back->size.x * k / 2, back->size.y * k / 2};
@@ -143,9 +146,6 @@ bool priceLabel::place(const Vec3& anchor) {
         e->screenRect(&pr.lo, &pr.hi);
         keepOut.push_back(pr);
     }
-    // A point on the screen keeps its whole label on it, so that the count reads at the edges too.
-    const Vec2 screen = scene().screenSize();
-    if (anchor.x < 0 || anchor.x > screen.x || anchor.y < 0 || anchor.y > screen.y) return false;
     const auto keepOnScreen = [&] {
         r.move({std::max(-r.lo.x, 0.0f) + std::min(screen.x - r.hi.x, 0.0f),
                 std::max(-r.lo.y, 0.0f) + std::min(screen.y - r.hi.y, 0.0f)});
