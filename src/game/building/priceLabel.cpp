@@ -140,8 +140,10 @@ bool priceLabel::place(const Vec3& anchor) {
     Rect r{{anchor.x - half.x, anchor.y}, {anchor.x + half.x, anchor.y + 2 * half.y}};
     std::vector<Rect> keepOut;
     for (const GameObject* p : panels) {
-        if (!p->activeInHierarchy()) continue;
+        // A panel takes room while it shows: a line of text only while it has something to say.
         const UIElement* e = elementOf(*p);
+        const auto* text = dynamic_cast<const Text*>(e);
+        if (!e->isActiveAndEnabled() || (text && text->text.empty())) continue;
         Rect pr;
         e->screenRect(&pr.lo, &pr.hi);
         keepOut.push_back(pr);

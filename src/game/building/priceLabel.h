@@ -30,7 +30,7 @@ public:
     std::vector<Icon*> icons;
     std::vector<Text*> counts;
     Slider* gauge = nullptr;
-    // The HUD's panels the label keeps out of.
+    // The HUD's panels the label keeps out of, while they show (a text only while it says something).
     std::vector<GameObject*> panels;
     // Where the label stands: this high over the point, in metres.
     float height = 2.2f;

@@ -135,46 +135,58 @@ TEST(PriceLabels, ShowTheIconAndTheCountStillOwedOfEachQuantity) {
 }
 
 TEST(PriceLabels, NeverLieOverTheHudPanelsOnWideAndSquarerScreens) {
-    for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{960, 720}, Vec2{1024, 768}}) {
-        CityLabels city(screen);
-        ASSERT_TRUE(city.scene);
-        city.at("Canvas/DayGauge").setActive(true);
-        std::vector<Rect> panels;
-        for (const char* p : kPanels)
-            if (GameObject& o = city.at(p); o.activeInHierarchy()) panels.push_back(rectOf(elementOf(o)));
-        ASSERT_GE(panels.size(), 4u);
+    for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{960, 720}, Vec2{1024, 768}})
+        for (const char* line : {"", "Loot the crate: tap it 3 times"}) {
+            SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " \"" + line +
+                         "\"");
+            CityLabels city(screen);
+            ASSERT_TRUE(city.scene);
+            city.at("Canvas/DayGauge").setActive(true);
+            // A tutorial line takes its band of the screen while it shows.
+            Text& tutText = *city.at("Canvas/TutText").getComponent<Text>();
+            tutText.text = line;
+            tutText.setEnabled(*line != 0);
+            std::vector<Rect> panels;
+            for (const char* p : kPanels)
+                if (GameObject& o = city.at(p); o.activeInHierarchy()) panels.push_back(rectOf(elementOf(o)));
+            ASSERT_GE(panels.size(), 4u);
+            if (*line) panels.push_back(rectOf(tutText));
 
-        // The watchtower's point swept over the whole view, its label following it.
-        GameObject& point = city.at("Building/Points/Watchtower");
-        priceLabel& label = city.label("Watchtower");
-        const Image& back = *label.back;
-        const Vec3 centre = city.player();
-        int shown = 0, pushed = 0;
-        for (float dz = -16; dz <= 30; dz += 1)
-            for (float dx = -36; dx <= 36; dx += 1) {
-                point.setPosition(centre + Vec3(dx, 0, dz));
-                label.Update();
-                if (!back.gameObject().activeSelf()) continue;
-                ++shown;
-                const Rect r = rectOf(back);
-                for (const Rect& p : panels)
-                    ASSERT_FALSE(r.overlaps(p)) << screen.x << "x" << screen.y << " at " << dx << ", " << dz;
-                Vec3 anchor;
-                ASSERT_TRUE(screenPointOf(*city.scene, point.position() + Vec3(0, label.height, 0), &anchor));
-                if (std::fabs((r.lo.x + r.hi.x) / 2 - anchor.x) > 1 || std::fabs(r.lo.y - anchor.y) > 1)
-                    ++pushed;
+            // The watchtower's point swept over the whole view, its label following it.
+            GameObject& point = city.at("Building/Points/Watchtower");
+            priceLabel& label = city.label("Watchtower");
+            const Image& back = *label.back;
+            const Vec3 centre = city.player();
+            int shown = 0, pushed = 0, overText = 0;
+            for (float dz = -16; dz <= 30; dz += 1)
+                for (float dx = -36; dx <= 36; dx += 1) {
+                    point.setPosition(centre + Vec3(dx, 0, dz));
+                    label.Update();
+                    if (!back.gameObject().activeSelf()) continue;
+                    ++shown;
+                    const Rect r = rectOf(back);
+                    for (const Rect& p : panels) ASSERT_FALSE(r.overlaps(p)) << "at " << dx << ", " << dz;
+                    overText += r.overlaps(rectOf(tutText));
+                    Vec3 anchor;
+                    ASSERT_TRUE(
+                        screenPointOf(*city.scene, point.position() + Vec3(0, label.height, 0), &anchor));
+                    if (std::fabs((r.lo.x + r.hi.x) / 2 - anchor.x) > 1 || std::fabs(r.lo.y - anchor.y) > 1)
+                        ++pushed;
+                }
+            EXPECT_GT(shown, 300) << "the label shows over most of the view";
+            EXPECT_GT(pushed, 0) << "some places put it under a panel";
+            if (!*line) {
+                EXPECT_GT(overText, 0) << "a hidden tutorial line takes no room";
             }
-        EXPECT_GT(shown, 300) << screen.x << ": the label shows over most of the view";
-        EXPECT_GT(pushed, 0) << screen.x << ": some places put it under a panel";
 
-        // Drawn beneath the HUD: every label element comes before the HUD's in drawing order.
-        const auto order = city.scene->service<UIService>().elementsInDrawOrder();
-        const auto first = std::find_if(order.begin(), order.end(), [&](const UIElement* e) {
-            return &e->gameObject() == &city.at("Canvas/Health");
-        });
-        const auto labelAt = std::find(order.begin(), order.end(), label.back);
-        EXPECT_LT(labelAt, first);
-    }
+            // Drawn beneath the HUD: every label element comes before the HUD's in drawing order.
+            const auto order = city.scene->service<UIService>().elementsInDrawOrder();
+            const auto first = std::find_if(order.begin(), order.end(), [&](const UIElement* e) {
+                return &e->gameObject() == &city.at("Canvas/Health");
+            });
+            const auto labelAt = std::find(order.begin(), order.end(), label.back);
+            EXPECT_LT(labelAt, first);
+        }
 }
 
 }  // namespace
