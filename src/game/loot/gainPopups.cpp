@@ -66,15 +66,14 @@ void gainPopups::show(const ItemDrop& item) {
     if (gain <= 0) return;
     const double now = scene().clock().time;
     // A free popup, else the oldest; arrivals that follow closely stand above the last one.
+    const auto live = [&](const Shown& s) { return s.since >= 0 && now - s.since < seconds; };
     size_t pick = 0;
     float lift = 0;
     for (size_t i = 0; i < shown_.size(); ++i) {
         const Shown& s = shown_[i];
-        const bool live = s.since >= 0 && now - s.since < seconds;
-        if (live && s.over == item.target && now - s.since < seconds / 3)
+        if (live(s) && s.over == item.target && now - s.since < seconds / 3)
             lift = std::max(lift, s.lift + stack);
-        if (!live || (shown_[pick].since >= 0 && s.since < shown_[pick].since)) pick = i;
-        if (!live) break;
+        if (live(shown_[pick]) && (!live(s) || s.since < shown_[pick].since)) pick = i;
     }
     shown_[pick] = {item.target, now, lift};
     Text& text = *popups[pick];

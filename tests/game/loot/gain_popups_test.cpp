@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,9 @@ TEST(GainPopups, EachArrivingItemShowsWhatItBrings) {
         PopupScene s;
         LootBox& box = s.addBox({0, 0, 0}, c.tags);
         s.begin();
+        const auto seen = s.lootAndWatch(box, 6);
         std::vector<std::string> shown;
-        for (const auto& seen : s.lootAndWatch(box, 6)) shown.push_back(seen.text + " " + seen.icon);
+        for (const auto& one : seen) shown.push_back(one.text + " " + one.icon);
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, c.shown) << c.tags[0];
     }
@@ -92,7 +94,8 @@ TEST(GainPopups, RisesAndFadesOverTheLooterThenGoes) {
     for (int i = 0; i < 6 * 60 && !o.activeSelf(); ++i) s.f.step();
     ASSERT_TRUE(o.activeSelf());
     Vec3 over;
-    ASSERT_TRUE(screenPointOf(s.f.scene(), s.playerObj.position() + Vec3(0, gainPopups::kOverHead, 0), &over));
+    ASSERT_TRUE(
+        screenPointOf(s.f.scene(), s.playerObj.position() + Vec3(0, gainPopups::kOverHead, 0), &over));
     EXPECT_NEAR(o.position().x, over.x, 1) << "over the looter";
     const float y0 = o.position().y, a0 = p.color.a;
     s.f.simulate(0.5);
@@ -100,6 +103,35 @@ TEST(GainPopups, RisesAndFadesOverTheLooterThenGoes) {
     EXPECT_LT(p.color.a, a0) << "fading";
     s.f.simulate(0.6);
     EXPECT_FALSE(o.activeSelf()) << "gone after its second";
+}
+
+// Two items reaching the looter in one frame: two popups, the second standing above the first.
+TEST(GainPopups, ArrivalsTogetherStandApart) {
+    PopupScene s;
+    LootBox& box = s.addBox({0, 0, 0}, {"wood", "ammo"});
+    s.begin();
+    for (GameObject* item : box.Loots) {
+        item->setActive(true);
+        auto& drop = *item->getComponent<ItemDrop>();
+        drop.target = &s.playerObj;
+        drop.rigidbody = item->getComponent<Rigidbody>();
+        drop.rigidbody->setKinematic(true);
+        drop.collect = true;
+        item->setParent(nullptr, true);
+        item->setPosition(s.playerObj.position() + Vec3(1, ItemDrop::kAimHeight, 0));
+    }
+    std::vector<Text*> shown;
+    for (int i = 0; i < 60 && shown.size() < 2; ++i) {
+        s.f.step();
+        shown.clear();
+        for (Text* p : s.gains.popups)
+            if (p->gameObject().activeSelf()) shown.push_back(p);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0]->text, shown[1]->text) << "+3 and +8";
+    EXPECT_GE(std::fabs(shown[0]->gameObject().position().y - shown[1]->gameObject().position().y),
+              s.gains.stack - 0.01f);
+    EXPECT_NEAR(shown[0]->gameObject().position().x, shown[1]->gameObject().position().x, 0.01f);
 }
 
 }  // namespace
