@@ -41,7 +41,7 @@ TEST(IconAtlas, EveryNamedIconIsDrawnInsideItsSquare) {
         EXPECT_LE(b.x1, 100 + 20 * 1.5f) << n;
         EXPECT_GE(b.y0, 50 - 20 * 1.5f) << n;
         EXPECT_LE(b.y1, 50 + 20 * 1.5f) << n;
-        EXPECT_GT(b.x1 - b.x0, 20) << n << " fills a good part of its square";
+        EXPECT_GT(b.x1 - b.x0, 20) << n << " fills most of its square";
     }
     std::vector<HudVertex> hud;
     EXPECT_FALSE(addIcon(hud, "wod", {0, 0}, {10, 10}, 0, Color::white()));

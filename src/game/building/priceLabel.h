@@ -7,7 +7,7 @@
 // reads the point.
 //
 // Content: on an object under a screen canvas that is drawn beneath the HUD's. `back` is an Image
-// on the object that holds the drawn parts (switched on and off); each row holds an icon and a count.
+// on the object that holds what is drawn (switched on and off); each row holds an icon and a count.
 
 #include <vector>
 

@@ -90,7 +90,7 @@ TEST(PriceLabels, ShowTheIconAndTheCountStillOwedOfEachQuantity) {
     };
     const std::vector<Case> cases{
         {"nothing paid: wood over metal", "Watchtower", [](GameObject&) {}, {{"wood", "6"}, {"metal", "2"}}},
-        {"part paid",
+        {"some paid",
          "Watchtower",
          [](GameObject& p) {
              p.getComponent<UnlockScaffold>()->moneynum = 4;
