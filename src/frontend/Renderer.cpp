@@ -192,6 +192,15 @@ void main() {
         cut = f - amount;
     }
     if (cut > 0.0) discard;
+    if (kind == 6) {
+        // A vignette: clear in the middle, the colour rising towards the edges and most in the corners.
+        float w = m * 0.6;
+        float f = clamp(length(max(abs(p) - (h - w), 0.0)) / w, 0.0, 1.0);
+        float va = f * f * v_color.a;
+        if (va < 0.004) discard;
+        o_color = vec4(v_color.rgb, va);
+        return;
+    }
     float d;
     if (kind == 1) {
         d = (length(n) - 1.0) * m;

@@ -13,11 +13,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "frontend/Font.h"
+#include "frontend/Icons.h"
 
 namespace holdout::frontend {
 
@@ -300,6 +302,7 @@ private:
         if (shape == "ring") return HudKind::Ring;
         if (shape == "arrow") return HudKind::Arrow;
         if (shape == "roundrect") return HudKind::RoundRect;
+        if (shape == "vignette") return HudKind::Vignette;
         return HudKind::Rect;
     }
     static HudFill fillOf(const std::string& m) {
@@ -324,8 +327,16 @@ private:
                 if (b->pressed()) col = mul(col, b->pressedColor);
                 if (!b->interactable) col = {col.r * 0.6f, col.g * 0.6f, col.b * 0.6f, col.a};
             }
+            if (im->shape == "vignette") {
+                // The whole screen, so that the edges it tints are the screen's own.
+                addQuad(hud, {screen_.x / 2, screen_.y / 2}, {screen_.x / 2, screen_.y / 2}, 0, col,
+                        HudKind::Vignette);
+                return;
+            }
             addQuad(hud, centre, half, angle, col, kindOf(im->shape), fillOf(im->fillMethod),
                     im->fillAmount());
+        } else if (const Icon* ic = as<Icon>(c)) {
+            if (ic->enabled()) addIcon(hud, ic->icon, centre, half, angle, ic->tint);
         } else if (const Slider* s = as<Slider>(c)) {
             if (!s->enabled()) return;
             addQuad(hud, centre, half, angle, s->backColor, HudKind::RoundRect);

@@ -50,7 +50,7 @@ struct HudVertex {
 };
 
 // Shapes of user interface quads, as the HUD shader reads them.
-enum class HudKind { Rect = 0, Circle = 1, Ring = 2, Arrow = 3, RoundRect = 4, Text = 5 };
+enum class HudKind { Rect = 0, Circle = 1, Ring = 2, Arrow = 3, RoundRect = 4, Text = 5, Vignette = 6 };
 // Fill methods of images.
 enum class HudFill { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
 

@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentType.h"
 #include "game/building/BuildingClose.h"
 #include "game/building/UnlockDogHouse.h"
+#include "game/building/priceLabel.h"
 #include "game/building/UnlockNextCity.h"
 #include "game/building/UnlockScaffold.h"
 #include "game/building/UnlockScaffold1.h"
@@ -22,6 +23,7 @@
 #include "game/loot/ItemDrop.h"
 #include "game/loot/LootBox.h"
 #include "game/loot/fullText.h"
+#include "game/loot/gainPopups.h"
 #include "game/loot/loadItems.h"
 #include "game/loot/lootFinder.h"
 #include "game/loot/lootTaps.h"
@@ -82,6 +84,7 @@ void addGameTypes(TypeRegistry& types) {
     types.add<BuildingClose>();
     types.add<buildingOpen>();
     types.add<moneysink>();
+    types.add<priceLabel>();
     types.add<UnlockDogHouse>();
     types.add<UnlockNextCity>();
     types.add<UnlockScaffold>();
@@ -89,6 +92,7 @@ void addGameTypes(TypeRegistry& types) {
 
     // loot
     types.add<fullText>();
+    types.add<gainPopups>();
     types.add<ItemDrop>();
     types.add<loadItems>();
     types.add<LootBox>();

@@ -13,6 +13,7 @@
 #include "engine/content/Loader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
 #include "engine/ui/Slider.h"
@@ -556,6 +557,13 @@ TEST(UiContent, BadSettingsAreNamed) {
     auto& t = f.object("Label").addComponent<Text>();
     t.align = "middle";
     EXPECT_EQ(checkOf(t).size(), 1u);
+    auto& icon = f.object("Icon").addComponent<Icon>();
+    for (std::string_view name : Icon::names()) {
+        icon.icon = name;
+        EXPECT_TRUE(checkOf(icon).empty()) << name;
+    }
+    icon.icon = "Wood";
+    EXPECT_EQ(checkOf(icon).size(), 1u) << "names are matched exactly";
 }
 
 // ---- through the content loader

@@ -20,6 +20,7 @@
 #include "engine/scene/ComponentType.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LineRenderer.h"
 #include "engine/ui/Slider.h"
@@ -63,6 +64,7 @@ void addEngineTypes(TypeRegistry& types) {
     // ui
     types.add<Button>();
     types.add<Canvas>();
+    types.add<Icon>();
     types.add<Image>();
     types.add<LineRenderer>();
     types.add<Slider>();

@@ -8,7 +8,7 @@ namespace holdout {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kShapes{"rect", "circle", "ring", "arrow", "roundrect"};
+constexpr std::array<std::string_view, 6> kShapes{"rect", "circle", "ring", "arrow", "roundrect", "vignette"};
 constexpr std::array<std::string_view, 4> kFillMethods{"none", "horizontal", "vertical", "radial"};
 
 template <size_t N>
@@ -26,7 +26,8 @@ HOLDOUT_REGISTER(Image) {
     t.field("fillMethod", &Image::fillMethod);
     t.field("fillAmount", &Image::fillAmount_);
     t.check([](Image& im, ContentCheck& cc) {
-        if (!oneOf(kShapes, im.shape)) cc.fail("shape", "must be rect, circle, ring, arrow or roundrect");
+        if (!oneOf(kShapes, im.shape))
+            cc.fail("shape", "must be rect, circle, ring, arrow, roundrect or vignette");
         if (!oneOf(kFillMethods, im.fillMethod))
             cc.fail("fillMethod", "must be none, horizontal, vertical or radial");
     });

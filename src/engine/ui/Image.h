@@ -13,7 +13,8 @@ class Image : public UIElement {
     HOLDOUT_COMPONENT(Image)
 public:
     Color color = Color::white();
-    // "rect", "circle", "ring", "arrow", "roundrect"
+    // "rect", "circle", "ring", "arrow", "roundrect"; "vignette" tints the edges of the whole screen
+    // (whatever the image's size) and leaves its middle clear
     std::string shape = "rect";
     // "none", "horizontal" (fills from the left), "vertical" (from the bottom), "radial" (clockwise from the
     // top)

@@ -115,4 +115,10 @@ void ItemDrop::addresource() {
         if (auto* hud = cam->getComponent<loadItems>()) hud->updateResources();
 }
 
+int32_t ItemDrop::gainOf(const GameObject& item) {
+    for (const Gain& g : kGains)
+        if (item.compareTag(g.tag)) return g.amount;
+    return 0;
+}
+
 }  // namespace holdout

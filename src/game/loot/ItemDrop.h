@@ -38,6 +38,9 @@ public:
     // The same, towards the dog the item lies under.
     void drop1();
     void addresource();
+    // What an item brings to each of its keys, told by its tag (0 for a tag that brings nothing):
+    // the number shown over it as it arrives.
+    static int32_t gainOf(const GameObject& item);
 
     static constexpr float kPushForce = 200;
     static constexpr float kPushRadius = 100;

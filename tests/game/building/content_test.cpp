@@ -31,6 +31,15 @@ const std::string kPoint = R"({"name": "Point", "components": [
                {"name": "Price1", "components": [{"type": "Text"}]}]},
   {"name": "Tower"})";
 
+// A price label over that point.
+const std::string kLabel = R"({"name": "Label", "components": [
+    {"type": "priceLabel", "point": "Point", "back": "./Back", "rows": ["./Back/R", "./Back/R1"],
+     "icons": ["./Back/R/I", "./Back/R1/I"], "counts": ["./Back/R/C", "./Back/R1/C"], "panels": ["Panel"]}],
+  "children": [{"name": "Back", "components": [{"type": "Image"}], "children": [
+    {"name": "R", "children": [{"name": "I", "components": [{"type": "Icon"}]}, {"name": "C", "components": [{"type": "Text"}]}]},
+    {"name": "R1", "children": [{"name": "I", "components": [{"type": "Icon"}]}, {"name": "C", "components": [{"type": "Text"}]}]}]}]},
+  {"name": "Panel", "components": [{"type": "Image"}]})";
+
 std::string sink(int woods, bool nullMetal) {
     std::string w, m;
     for (int i = 0; i < woods; ++i) w += std::string(i ? ", " : "") + "\"./W\"";
@@ -79,6 +88,14 @@ TEST(BuildingContent, RefusesPointsSinksAndBuildingsThatCannotWork) {
         {"close_without_open",
          replaced(house, "\"type\": \"buildingOpen\", \"roofs\": [\"./Roof\"]", "\"type\": \"Text\""),
          "BuildingClose", "buildingOpen"},
+        {"label_over_no_point",
+         kPoint + ", " + replaced(kLabel, "\"point\": \"Point\"", "\"point\": \"Tower\""), "point",
+         "carries no unlock point"},
+        {"label_with_one_row",
+         kPoint + ", " + replaced(kLabel, "[\"./Back/R\", \"./Back/R1\"]", "[\"./Back/R\"]"), "rows",
+         "two rows"},
+        {"label_panel_not_drawn", kPoint + ", " + replaced(kLabel, "[\"Panel\"]", "[\"Tower\"]"), "panels",
+         "no user interface element"},
         {"empty_roofs", replaced(house, "\"roofs\": [\"./Roof\"]", "\"roofs\": []"), "roofs",
          "at least 1 roof piece"},
     };
