@@ -79,8 +79,9 @@ TEST_F(FrontendSceneDraw, DrawsWhatIsSwitchedOnInItsMaterialAndWorldPose) {
     EXPECT_NEAR(d.opaque[kBox][1].pos[0], 12, 1e-4f);
     EXPECT_NEAR(d.opaque[kBox][1].pos[2], 0, 1e-4f);
     EXPECT_EQ(d.opaque[kBox][1].scale[0], 2);
-    ASSERT_EQ(d.transparent[kBox].size(), 1u);
-    EXPECT_TRUE(approxEqual(pos(d.transparent[kBox][0]), {4, 0, 0}));
+    ASSERT_EQ(d.transparent.size(), 1u);
+    EXPECT_EQ(d.transparent[0].shape, Shape::Box);
+    EXPECT_TRUE(approxEqual(pos(d.transparent[0].instance), {4, 0, 0}));
     // Mirrored, its faces wind the other way and are drawn apart, or culling would turn it inside out.
     ASSERT_EQ(d.mirrored[kBox].size(), 1u);
     EXPECT_TRUE(approxEqual(pos(d.mirrored[kBox][0]), {5, 0, 0}));

@@ -1,0 +1,21 @@
+#pragma once
+// A light shining all around its object, fading to nothing at `range` metres. Drawing only: it
+// lights the shapes near it and changes nothing of the game. A `night` light is lit only as the
+// day darkens (street lamps, headlights); the meshes of its own object glow in its colour while it
+// is lit (a lamp's head).
+
+#include "engine/math/Color.h"
+#include "engine/scene/Component.h"
+
+namespace holdout {
+
+class PointLight : public Component {
+    HOLDOUT_COMPONENT(PointLight)
+public:
+    Color color{1, 0.85f, 0.6f, 1};
+    float intensity = 1;
+    float range = 8;  // metres
+    bool night = false;
+};
+
+}  // namespace holdout
