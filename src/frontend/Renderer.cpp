@@ -107,7 +107,7 @@ void main() {
         vec2 f = g - cell;
         if (f.x > 0.28 && f.x < 0.72 && f.y > 0.3 && f.y < 0.78) {
             float lit = step(hash(cell), (v_kind - 2.0) * 2.0) * u_glow;
-            c = mix(c * 0.5 + vec3(0.02, 0.03, 0.05), vec3(1.0, 0.78, 0.45), lit);
+            c = mix(c * 0.5 + vec3(0.02, 0.03, 0.05), vec3(0.95, 0.72, 0.4), lit);
         }
     }
     vec3 n = normalize(v_normal);

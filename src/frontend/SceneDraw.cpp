@@ -75,10 +75,12 @@ float smooth(float e0, float e1, float x) {
 }
 
 // The drawn sunlight deep in the night, and the tint of a low sun.
-constexpr Color kNightSun{0.12f, 0.13f, 0.2f, 1};
+constexpr Color kNightSun{0.06f, 0.07f, 0.125f, 1};
 constexpr Color kDuskTint{0.95f, 0.6f, 0.42f, 1};
 // Street lamps and headlights come on as the view darkens past this.
 constexpr float kLampsOn = 0.35f;
+// How long a flash lights its surroundings at least.
+constexpr float kFlashSeconds = 0.15f;
 // A shape this small that holds a kept point is what the survivor is busy with: it stays solid.
 constexpr float kBusyWithSize = 2.5f;
 
@@ -359,7 +361,10 @@ private:
         }
     }
 
-    float lampLevel(const PointLight& l) const { return l.night ? out_.lampsLit : 1.0f; }
+    float lampLevel(const PointLight& l) const {
+        if (l.onWhile && !l.onWhile->activeInHierarchy()) return 0;
+        return l.night ? out_.lampsLit : 1.0f;
+    }
 
     void addLight(const Vec3& at, const Color& c, float strength, float range) {
         if (strength <= 0.01f || range <= 0) return;
@@ -397,10 +402,27 @@ private:
         }
     }
 
+    // Fire, flashes and explosions light their surroundings: a burst's light is brightest as it starts
+    // and lingers a little after its particles, so that a muzzle flash of a few frames reads.
+    void addFlashLight(const ParticleEffect& e, const Pose& p, double elapsed) {
+        if (!(e.color.r > 0.8f && luminance(e.color) > 0.5f)) return;
+        float left = 1;
+        if (e.loop) {
+            if (!e.isPlaying()) return;
+        } else {
+            if (!e.isPlaying() && elapsed < e.duration) return;  // stopped early
+            const float glow = std::max(e.lifetime, kFlashSeconds);
+            if (elapsed >= glow) return;
+            left = 1 - static_cast<float>(elapsed) / glow;
+        }
+        addLight(p.position, e.color, 1.8f * left, std::clamp(3 + e.speed * e.lifetime, 5.0f, 12.0f));
+    }
+
     void addParticles(const ParticleEffect& e, const Pose& p) {
         if (e.startTime() < 0 || e.count <= 0 || e.lifetime <= 0) return;
         const double elapsed = now_ - e.startTime();
         if (elapsed < 0) return;
+        addFlashLight(e, p, elapsed);
         int first = 0, last = 0;  // particles [first, last) are alive
         if (e.loop) {
             if (!e.isPlaying()) return;
@@ -422,11 +444,6 @@ private:
         // Fire, flashes and explosions give light: they add to what is behind them and read at night.
         const bool hot = e.color.r > 0.8f && luminance(e.color) > 0.5f;
         std::vector<WorldVertex>& target = hot ? out_.glow : out_.effects;
-        if (hot && last > first) {
-            // A flash is brightest as it starts; a looping fire burns steadily.
-            const float left = e.loop ? 1 : 1 - static_cast<float>(elapsed) / e.lifetime;
-            addLight(p.position, e.color, 1.8f * left, std::clamp(3 + e.speed * e.lifetime, 4.0f, 12.0f));
-        }
         for (int k = first; k < last; ++k) {
             const float born = e.loop ? static_cast<float>(k) / static_cast<float>(e.count) : 0;
             const float t = static_cast<float>(elapsed) - born;

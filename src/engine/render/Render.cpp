@@ -58,6 +58,7 @@ HOLDOUT_REGISTER(PointLight) {
     t.field("intensity", &PointLight::intensity);
     t.field("range", &PointLight::range);
     t.field("night", &PointLight::night);
+    t.field("onWhile", &PointLight::onWhile);
     t.notNegative("intensity", "range");
 }
 
