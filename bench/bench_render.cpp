@@ -168,6 +168,7 @@ void BM_Render_Frame(benchmark::State& state) {
         for (int i = 0; i < 5; ++i) drawFrame();
         for (auto _ : state) drawFrame();
         state.counters["draw_calls"] = renderer.drawCalls();
+        state.counters["triangles"] = static_cast<double>(renderer.triangles());
         state.counters["objects_drawn"] = static_cast<double>(list.meshCount());
         state.counters["zombies"] = city.zombies;
         state.counters["fps"] =

@@ -31,12 +31,14 @@ uniform vec3 u_lightColor;
 uniform vec3 u_eye;
 uniform vec3 u_eyeForward;
 uniform float u_flatten;  // 1: laid on the ground along the light, as a shadow
+uniform vec4 u_pointPos[8];  // xyz, 1 / range^2
+uniform vec4 u_pointColor[8];
+uniform int u_pointCount;
+uniform float u_glow;  // how lit the lamps and windows are: 0 by day, 1 at night
 out vec4 v_color;
 out vec3 v_shade;  // height above the ground, depth from the eye, how much the face is a wall
-out vec3 v_base;   // the unlit colour, for the point lights
 out vec3 v_world;
-out vec3 v_normal;
-out float v_kind;  // 0, or the self-lit code of the instance (lit windows, a lamp's head)
+out float v_kind;  // 0, or the self-lit code of the instance (lit windows)
 vec3 qrot(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -60,12 +62,23 @@ void main() {
     float diffuse = max(dot(n, -u_lightDir), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 light = u_lightColor * (mix(0.38, 0.62, sky) + 0.6 * diffuse);
-    v_color = vec4(i_color.rgb * light, min(i_color.a, 1.0));
+    // A large face (the ground, a pavement, a wall) has too few corners to show a pool of light: the
+    // ground's pools are drawn as spots, and walls stay lit by the windows.
+    int points = max(as.x, max(as.y, as.z)) < 6.0 ? u_pointCount : 0;
+    for (int i = 0; i < 8; ++i) {
+        if (i >= points) break;
+        vec3 l = u_pointPos[i].xyz - w;
+        float d2 = dot(l, l);
+        float fall = max(1.0 - d2 * u_pointPos[i].w, 0.0);
+        float nl = max(dot(n, l) * inversesqrt(max(d2, 1e-4)), 0.0);
+        light += u_pointColor[i].rgb * (fall * fall * (0.3 + 0.7 * nl));
+    }
+    vec3 c = i_color.rgb * light;
+    if (i_color.a > 2.75) c = mix(c, i_color.rgb, u_glow);
+    v_color = vec4(c, min(i_color.a, 1.0));
     v_shade = vec3(w.y, dot(w - u_eye, u_eyeForward), 1.0 - abs(n.y));
-    v_base = i_color.rgb;
     v_world = w;
-    v_normal = n;
-    v_kind = i_color.a > 1.5 ? i_color.a : 0.0;
+    v_kind = i_color.a > 1.5 && i_color.a < 2.75 ? i_color.a : 0.0;
     if (u_flatten > 0.5) {
         // A low sun's shadows are kept short; lifted towards the eye like the soft spots.
         w += u_lightDir * (max(w.y, 0.0) / max(-u_lightDir.y, 0.4));
@@ -76,21 +89,16 @@ void main() {
 }
 )";
 
-// The point lights are added per pixel: a lamp's pool of light falls on a ground of few vertices.
-// With no point light (by day) the loop ends at once.
+// Lit per vertex, point lights included: a lamp's pool on the ground, whose faces are large, is drawn
+// as a soft spot added to the light (see the glow pass). Only the windows are worked out per pixel.
 const char* kLitFs = R"(
 in vec4 v_color;
 in vec3 v_shade;
-in vec3 v_base;
 in vec3 v_world;
-in vec3 v_normal;
 in float v_kind;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
-uniform vec4 u_pointPos[8];    // xyz, range
-uniform vec4 u_pointColor[8];
-uniform int u_pointCount;
-uniform float u_glow;          // how lit the lamps and windows are: 0 by day, 1 at night
+uniform float u_glow;
 out vec4 o_color;
 float hash(vec2 c) {
     return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453);
@@ -98,9 +106,7 @@ float hash(vec2 c) {
 void main() {
     float ao = mix(1.0, mix(0.62, 1.0, clamp(v_shade.x / 1.6, 0.0, 1.0)), v_shade.z);
     vec3 c = v_color.rgb * ao;
-    if (v_kind > 2.75) {
-        c = mix(c, v_base, u_glow);
-    } else if (v_kind > 1.5 && v_shade.z > 0.5) {
+    if (v_kind > 1.5 && v_shade.z > 0.5) {
         // Rows of windows on the walls, one every 3.2 m along and 3 m up.
         vec2 g = vec2((v_world.x + v_world.z) / 3.2, v_world.y / 3.0);
         vec2 cell = floor(g);
@@ -110,18 +116,6 @@ void main() {
             c = mix(c * 0.5 + vec3(0.02, 0.03, 0.05), vec3(0.95, 0.72, 0.4), lit);
         }
     }
-    vec3 n = normalize(v_normal);
-    vec3 add = vec3(0.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= u_pointCount) break;
-        vec3 l = u_pointPos[i].xyz - v_world;
-        float d2 = dot(l, l);
-        float r = u_pointPos[i].w;
-        float fall = max(1.0 - d2 / (r * r), 0.0);
-        float nl = max(dot(n, l) * inversesqrt(max(d2, 1e-4)), 0.0);
-        add += u_pointColor[i].rgb * (fall * fall * (0.3 + 0.7 * nl));
-    }
-    c += v_base * ao * add;
     float fog = clamp((v_shade.y - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
     o_color = vec4(mix(c, u_fogColor, fog * fog), v_color.a);
 }
@@ -495,7 +489,9 @@ void Renderer::shapesPass(const DrawList& list) {
     if (lights > 0) {
         float pos[DrawList::kMaxLights * 4], color[DrawList::kMaxLights * 4];
         for (size_t i = 0; i < lights; ++i) {
-            std::memcpy(pos + i * 4, list.lights[i].pos, sizeof(float) * 4);
+            std::memcpy(pos + i * 4, list.lights[i].pos, sizeof(float) * 3);
+            const float range = std::max(list.lights[i].pos[3], 1e-3f);
+            pos[i * 4 + 3] = 1 / (range * range);
             std::memcpy(color + i * 4, list.lights[i].color, sizeof(float) * 4);
         }
         gl.Uniform4fv(lit_.pointPos, static_cast<GLsizei>(lights), pos);

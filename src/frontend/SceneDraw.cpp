@@ -79,6 +79,12 @@ constexpr Color kNightSun{0.06f, 0.07f, 0.125f, 1};
 constexpr Color kDuskTint{0.95f, 0.6f, 0.42f, 1};
 // Street lamps and headlights come on as the view darkens past this.
 constexpr float kLampsOn = 0.35f;
+// The pools of light drawn on the ground, nearest first.
+constexpr size_t kMaxPools = 6;
+// How much of a pool's light the ground gives back (its grey).
+constexpr float kGroundAlbedo = 0.32f;
+// The view's darkness from which the point lights are drawn at all.
+constexpr float kLightsFrom = 0.02f;
 // How long a flash lights its surroundings at least.
 constexpr float kFlashSeconds = 0.15f;
 // A shape this small that holds a kept point is what the survivor is busy with: it stays solid.
@@ -133,6 +139,7 @@ public:
         for (const GameObject* root : scene_.roots()) visit(*root, Pose{});
         finishSeeThrough();
         chooseLights();
+        addPools();
         addShadows();
         addWorldCanvases();
         std::stable_sort(screenCanvases_.begin(), screenCanvases_.end(),
@@ -373,7 +380,9 @@ private:
     }
 
     // The lights nearest to the survivor (or the middle of the view), as many as the shader takes.
+    // By day the sun outshines them all: the lights are drawn from the dusk on.
     void chooseLights() {
+        if (out_.darkness <= kLightsFrom) return;
         for (const PointLight* l : lamps_)
             addLight(l->gameObject().position(), l->color, l->intensity * lampLevel(*l), l->range);
         if (kept_.empty()) focus_ = out_.camera.eye + camForward_ * 20;
@@ -387,6 +396,31 @@ private:
         for (const PointLightView& v : candidates_) {
             if (static_cast<int>(out_.lights.size()) >= DrawList::kMaxLights || reach(v) > 45) break;
             out_.lights.push_back(v);
+        }
+    }
+
+    // Each light's pool on the ground, added to the light beneath as a soft spot: the ground's faces
+    // are too large to be lit per corner. An octagon round the pool, out to where its light has all
+    // but gone: the pools are most of what a night frame blends.
+    void addPools() {
+        const float c8 = std::cos(kPi / 8);
+        for (size_t i = 0; i < out_.lights.size() && i < kMaxPools; ++i) {
+            const PointLightView& l = out_.lights[i];
+            const float h = std::max(l.pos[1], 0.3f), r = l.pos[3];
+            if (h >= r) continue;
+            const float radius = 0.85f * std::sqrt(r * r - h * h);
+            const float k = (1 - h * h / (r * r)) * (1 - h * h / (r * r)) * kGroundAlbedo;
+            const Color c{l.color[0] * k, l.color[1] * k, l.color[2] * k, 1};
+            const Vec3 at{l.pos[0], 0.02f, l.pos[2]};
+            // The corners lie 1 / cos(22.5 degrees) out, so that the octagon holds the whole circle.
+            for (int s = 0; s < 8; ++s) {
+                const float a0 = static_cast<float>(s) * kPi / 4, a1 = a0 + kPi / 4;
+                const float u0 = std::cos(a0) / c8, v0 = std::sin(a0) / c8;
+                const float u1 = std::cos(a1) / c8, v1 = std::sin(a1) / c8;
+                pushVertex(out_.glow, at, c, 0, 0, 1);
+                pushVertex(out_.glow, at + Vec3{u0, 0, v0} * radius, c, u0, v0, 1);
+                pushVertex(out_.glow, at + Vec3{u1, 0, v1} * radius, c, u1, v1, 1);
+            }
         }
     }
 

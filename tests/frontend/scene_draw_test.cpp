@@ -256,10 +256,10 @@ TEST_F(FrontendSceneHour, DuskFollowsTheGaugeAndTheNightIsDarkWithItsLampsLit) {
         float darkestAtLeast, darkestAtMost;
         size_t lights;
     } cases[] = {
-        {"morning", kDay, 0.1f, true, 0, 0, 1},
-        {"the gauge three quarters full: dusk starts", kDay, 0.75f, true, 0, 0, 1},
+        {"morning: the sun outshines every light", kDay, 0.1f, true, 0, 0, 0},
+        {"the gauge three quarters full: dusk starts", kDay, 0.75f, true, 0, 0, 0},
         {"late in the day: dusk", kDay, 0.9f, true, 0.3f, 0.8f, 2},
-        {"the gauge hidden (the tutorial): no dusk", kDay, 0.9f, false, 0, 0, 1},
+        {"the gauge hidden (the tutorial): no dusk", kDay, 0.9f, false, 0, 0, 0},
         {"night", kNight, 0, true, 1, 1, 2},
     };
     for (const Case& c : cases) {
@@ -269,7 +269,7 @@ TEST_F(FrontendSceneHour, DuskFollowsTheGaugeAndTheNightIsDarkWithItsLampsLit) {
         const DrawList& d = draw();
         EXPECT_GE(d.darkness, c.darkestAtLeast) << c.when;
         EXPECT_LE(d.darkness, c.darkestAtMost) << c.when;
-        EXPECT_EQ(d.lights.size(), c.lights) << c.when << ": the night lamp lit only as it darkens";
+        EXPECT_EQ(d.lights.size(), c.lights) << c.when << ": the night lamp lit only halfway into the dusk";
         EXPECT_EQ(d.lightColor.r, c.light.r) << c.when << ": the rules' colour is not changed";
         EXPECT_EQ(d.lightColor.b, c.light.b) << c.when;
         if (c.darkestAtLeast > 0.2f && c.darkestAtMost < 0.9f) {

@@ -1,9 +1,10 @@
 #pragma once
 // A light shining all around its object, fading to nothing at `range` metres. Drawing only: it
-// lights the shapes near it and changes nothing of the game. A `night` light is lit only as the
-// day darkens (street lamps, headlights); the meshes of its own object glow in its colour while it
-// is lit (a lamp's head). With `onWhile`, it is lit only while that object is active (headlights
-// while the vehicle's fuel gauge shows, that is while it is driven).
+// lights the shapes near it and changes nothing of the game. It is drawn from the dusk on (by day
+// the sun outshines it); a `night` light comes on only halfway into the dusk (street lamps,
+// headlights); the meshes of its own object glow in its colour while it is lit (a lamp's head).
+// With `onWhile`, it is lit only while that object is active (headlights while the vehicle's fuel
+// gauge shows, that is while it is driven).
 
 #include "engine/math/Color.h"
 #include "engine/scene/Component.h"
