@@ -79,8 +79,6 @@ constexpr Color kNightSun{0.06f, 0.07f, 0.125f, 1};
 constexpr Color kDuskTint{0.95f, 0.6f, 0.42f, 1};
 // Street lamps and headlights come on as the view darkens past this.
 constexpr float kLampsOn = 0.35f;
-// The pools of light drawn on the ground, nearest first.
-constexpr size_t kMaxPools = 6;
 // How much of a pool's light the ground gives back (its grey).
 constexpr float kGroundAlbedo = 0.32f;
 // The view's darkness from which the point lights are drawn at all.
@@ -373,10 +371,10 @@ private:
         return l.night ? out_.lampsLit : 1.0f;
     }
 
-    void addLight(const Vec3& at, const Color& c, float strength, float range) {
+    void addLight(std::vector<PointLightView>& to, const Vec3& at, const Color& c, float strength,
+                  float range) {
         if (strength <= 0.01f || range <= 0) return;
-        candidates_.push_back(
-            {{at.x, at.y, at.z, range}, {c.r * strength, c.g * strength, c.b * strength, 0}});
+        to.push_back({{at.x, at.y, at.z, range}, {c.r * strength, c.g * strength, c.b * strength, 0}});
     }
 
     // The lights nearest to the survivor (or the middle of the view), as many as the shader takes.
@@ -384,17 +382,24 @@ private:
     void chooseLights() {
         if (out_.darkness <= kLightsFrom) return;
         for (const PointLight* l : lamps_)
-            addLight(l->gameObject().position(), l->color, l->intensity * lampLevel(*l), l->range);
+            addLight(lampLights_, l->gameObject().position(), l->color, l->intensity * lampLevel(*l),
+                     l->range);
         if (kept_.empty()) focus_ = out_.camera.eye + camForward_ * 20;
+        // Flashes have slots of their own, so that a shot does not put out a lamp for a frame.
+        take(lampLights_, DrawList::kMaxLights - DrawList::kFlashLights);
+        take(flashLights_, DrawList::kMaxLights);
+    }
+
+    void take(std::vector<PointLightView>& from, int upTo) {
         auto reach = [&](const PointLightView& v) {
             const Vec3 d = Vec3{v.pos[0], v.pos[1], v.pos[2]} - focus_;
             return d.length() - v.pos[3];
         };
-        std::stable_sort(
-            candidates_.begin(), candidates_.end(),
-            [&](const PointLightView& a, const PointLightView& b) { return reach(a) < reach(b); });
-        for (const PointLightView& v : candidates_) {
-            if (static_cast<int>(out_.lights.size()) >= DrawList::kMaxLights || reach(v) > 45) break;
+        std::stable_sort(from.begin(), from.end(), [&](const PointLightView& a, const PointLightView& b) {
+            return reach(a) < reach(b);
+        });
+        for (const PointLightView& v : from) {
+            if (static_cast<int>(out_.lights.size()) >= upTo || reach(v) > 45) break;
             out_.lights.push_back(v);
         }
     }
@@ -404,8 +409,7 @@ private:
     // but gone: the pools are most of what a night frame blends.
     void addPools() {
         const float c8 = std::cos(kPi / 8);
-        for (size_t i = 0; i < out_.lights.size() && i < kMaxPools; ++i) {
-            const PointLightView& l = out_.lights[i];
+        for (const PointLightView& l : out_.lights) {
             const float h = std::max(l.pos[1], 0.3f), r = l.pos[3];
             if (h >= r) continue;
             const float radius = 0.85f * std::sqrt(r * r - h * h);
@@ -449,7 +453,8 @@ private:
             if (elapsed >= glow) return;
             left = 1 - static_cast<float>(elapsed) / glow;
         }
-        addLight(p.position, e.color, 1.8f * left, std::clamp(3 + e.speed * e.lifetime, 5.0f, 12.0f));
+        addLight(flashLights_, p.position, e.color, 1.8f * left,
+                 std::clamp(3 + e.speed * e.lifetime, 5.0f, 12.0f));
     }
 
     void addParticles(const ParticleEffect& e, const Pose& p) {
@@ -728,7 +733,7 @@ private:
     std::vector<Vec3> kept_;
     Vec3 focus_;
     std::vector<const PointLight*> lamps_;
-    std::vector<PointLightView> candidates_;
+    std::vector<PointLightView> lampLights_, flashLights_;
     float projScale_ = 1;
     Vec3 camRight_, camUp_, camForward_;
     std::vector<std::pair<const GameObject*, Quat>> swings_;

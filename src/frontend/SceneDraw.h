@@ -81,6 +81,7 @@ struct CameraView {
 
 struct DrawList {
     static constexpr int kMaxLights = 8;
+    static constexpr int kFlashLights = 3;  // of them, kept for flashes and fire
 
     CameraView camera;  // the eye shaken, where a shake runs
     Vec3 lightDirection = Vec3{0.3f, -1, 0.4f}.normalized();

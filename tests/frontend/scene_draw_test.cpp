@@ -300,7 +300,7 @@ TEST_F(FrontendSceneHour, DawnBrightensOverItsSecondsWhenTheDayColourReturns) {
     EXPECT_EQ(draw(&memory).darkness, 0);
 }
 
-TEST_F(FrontendSceneHour, TheNearestLightsAreTakenFlashesIncluded) {
+TEST_F(FrontendSceneHour, TheNearestLampsAreTakenAndAFlashPutsNoneOut) {
     light->color = kNight;
     for (int i = 0; i < 12; ++i) lamp("Lamp", {0, 4, 5.0f * static_cast<float>(i)}, true);
     lamp("FarLamp", {0, 4, 400}, true);
@@ -312,22 +312,28 @@ TEST_F(FrontendSceneHour, TheNearestLightsAreTakenFlashesIncluded) {
     e.duration = 0.1f;
     e.lifetime = 0.2f;
     f.begin();
-    e.play();
     f.step();
-    const DrawList& d = draw();
-    ASSERT_EQ(d.lights.size(), static_cast<size_t>(DrawList::kMaxLights));
+    const std::vector<PointLightView> before = draw().lights;
+    const auto lamps = static_cast<size_t>(DrawList::kMaxLights - DrawList::kFlashLights);
+    ASSERT_EQ(before.size(), lamps);
     // No kept object: nearest to where the camera looks, 20 m ahead of it.
     const Vec3 look = Vec3{0, 10, -10} + Quat::euler(45, 0, 0).forward() * 20;
     float reached = -1e9f;
-    bool flashLit = false;
-    for (const PointLightView& l : d.lights) {
+    for (const PointLightView& l : before) {
         const float reach = (Vec3{l.pos[0], l.pos[1], l.pos[2]} - look).length() - l.pos[3];
         EXPECT_GE(reach, reached) << "nearest first";
         reached = reach;
         EXPECT_LT(l.pos[2], 100) << "the far lamp is not taken";
-        flashLit = flashLit || (l.pos[1] == 1 && l.pos[2] == 12);
     }
-    EXPECT_TRUE(flashLit) << "the muzzle flash lights its surroundings";
+
+    e.play();
+    f.step();
+    const DrawList& d = draw();
+    ASSERT_EQ(d.lights.size(), lamps + 1) << "the muzzle flash lights its surroundings";
+    for (size_t i = 0; i < lamps; ++i)
+        EXPECT_EQ(d.lights[i].pos[2], before[i].pos[2]) << "the same lamps lit";
+    EXPECT_EQ(d.lights.back().pos[1], 1);
+    EXPECT_EQ(d.lights.back().pos[2], 12);
 }
 
 TEST_F(FrontendSceneDraw, AHitShakesTheDrawnEyeOnlyAndBriefly) {
