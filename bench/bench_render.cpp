@@ -92,22 +92,6 @@ const frontend::Font& font() {
     return f;
 }
 
-// Triangles a frame sends: each shape instance (the shadow casters laid flat included) and the
-// unlit triangles of shadows, effects and the user interface.
-double trianglesOf(const frontend::DrawList& list) {
-    static const auto perShape = [] {
-        std::array<size_t, static_cast<size_t>(frontend::Shape::Count)> n{};
-        for (size_t s = 0; s < n.size(); ++s)
-            n[s] = frontend::buildShape(static_cast<frontend::Shape>(s)).size() / 3;
-        return n;
-    }();
-    size_t n = (list.shadows.size() + list.effects.size() + list.glow.size() + list.hud.size()) / 3;
-    for (size_t s = 0; s < perShape.size(); ++s)
-        n += perShape[s] * (list.opaque[s].size() + list.mirrored[s].size() + list.transparent[s].size() +
-                            list.casters[s].size());
-    return static_cast<double>(n);
-}
-
 // Building the draw list alone: the CPU side of a frame, no GL needed.
 void BM_Render_DrawListBuild(benchmark::State& state) {
     const Vec2 screen{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
@@ -186,7 +170,7 @@ void BM_Render_Frame(benchmark::State& state) {
         for (int i = 0; i < 5; ++i) drawFrame();
         for (auto _ : state) drawFrame();
         state.counters["draw_calls"] = renderer.drawCalls();
-        state.counters["triangles"] = trianglesOf(list);
+        state.counters["triangles"] = static_cast<double>(renderer.triangles());
         state.counters["objects_drawn"] = static_cast<double>(list.meshCount());
         state.counters["zombies"] = city.zombies;
         state.counters["fps"] =

@@ -108,7 +108,7 @@ public:
         if (overlay_.notice.empty() && wall_ < kNoticeSeconds) overlay_.notice = options_.notice;
         if (scene)
             buildDrawList(*scene, {static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)},
-                          font_, overlay_, list_);
+                          font_, overlay_, list_, &memory_);
         else
             list_.clear();
         renderer_.draw(list_, g.drawableWidth, g.drawableHeight);
@@ -146,6 +146,7 @@ private:
     LoopOptions options_;
     Font font_;
     Renderer renderer_;
+    DrawMemory memory_;  // the drawing's own, from frame to frame
     PointerInput pointer_;
     DrawList list_;
     Overlay overlay_;

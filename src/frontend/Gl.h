@@ -54,6 +54,7 @@ namespace holdout::frontend {
     X(void, Uniform1f, (GLint loc, GLfloat v))                                                              \
     X(void, Uniform2f, (GLint loc, GLfloat a, GLfloat b))                                                   \
     X(void, Uniform3f, (GLint loc, GLfloat a, GLfloat b, GLfloat c))                                        \
+    X(void, Uniform4fv, (GLint loc, GLsizei count, const GLfloat* v))                                       \
     X(void, UniformMatrix4fv, (GLint loc, GLsizei count, GLboolean transpose, const GLfloat* v))            \
     X(void, GenBuffers, (GLsizei n, GLuint * buffers))                                                      \
     X(void, DeleteBuffers, (GLsizei n, const GLuint* buffers))                                              \

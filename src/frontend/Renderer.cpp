@@ -31,8 +31,14 @@ uniform vec3 u_lightColor;
 uniform vec3 u_eye;
 uniform vec3 u_eyeForward;
 uniform float u_flatten;  // 1: laid on the ground along the light, as a shadow
+uniform vec4 u_pointPos[8];  // xyz, 1 / range^2
+uniform vec4 u_pointColor[8];
+uniform int u_pointCount;
+uniform float u_glow;  // how lit the lamps and windows are: 0 by day, 1 at night
 out vec4 v_color;
 out vec3 v_shade;  // height above the ground, depth from the eye, how much the face is a wall
+out vec3 v_world;
+out float v_kind;  // 0, or the self-lit code of the instance (lit windows)
 vec3 qrot(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -56,8 +62,23 @@ void main() {
     float diffuse = max(dot(n, -u_lightDir), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 light = u_lightColor * (mix(0.38, 0.62, sky) + 0.6 * diffuse);
-    v_color = vec4(i_color.rgb * light, i_color.a);
+    // A large face (the ground, a pavement, a wall) has too few corners to show a pool of light: the
+    // ground's pools are drawn as spots, and walls stay lit by the windows.
+    int points = max(as.x, max(as.y, as.z)) < 6.0 ? u_pointCount : 0;
+    for (int i = 0; i < 8; ++i) {
+        if (i >= points) break;
+        vec3 l = u_pointPos[i].xyz - w;
+        float d2 = dot(l, l);
+        float fall = max(1.0 - d2 * u_pointPos[i].w, 0.0);
+        float nl = max(dot(n, l) * inversesqrt(max(d2, 1e-4)), 0.0);
+        light += u_pointColor[i].rgb * (fall * fall * (0.3 + 0.7 * nl));
+    }
+    vec3 c = i_color.rgb * light;
+    if (i_color.a > 2.75) c = mix(c, i_color.rgb, u_glow);
+    v_color = vec4(c, min(i_color.a, 1.0));
     v_shade = vec3(w.y, dot(w - u_eye, u_eyeForward), 1.0 - abs(n.y));
+    v_world = w;
+    v_kind = i_color.a > 1.5 && i_color.a < 2.75 ? i_color.a : 0.0;
     if (u_flatten > 0.5) {
         // A low sun's shadows are kept short; lifted towards the eye like the soft spots.
         w += u_lightDir * (max(w.y, 0.0) / max(-u_lightDir.y, 0.4));
@@ -68,16 +89,35 @@ void main() {
 }
 )";
 
+// Lit per vertex, point lights included: a lamp's pool on the ground, whose faces are large, is drawn
+// as a soft spot added to the light (see the glow pass). Only the windows are worked out per pixel.
 const char* kLitFs = R"(
 in vec4 v_color;
 in vec3 v_shade;
+in vec3 v_world;
+in float v_kind;
 uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
+uniform float u_glow;
 out vec4 o_color;
+float hash(vec2 c) {
+    return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453);
+}
 void main() {
     float ao = mix(1.0, mix(0.62, 1.0, clamp(v_shade.x / 1.6, 0.0, 1.0)), v_shade.z);
+    vec3 c = v_color.rgb * ao;
+    if (v_kind > 1.5 && v_shade.z > 0.5) {
+        // Rows of windows on the walls, one every 3.2 m along and 3 m up.
+        vec2 g = vec2((v_world.x + v_world.z) / 3.2, v_world.y / 3.0);
+        vec2 cell = floor(g);
+        vec2 f = g - cell;
+        if (f.x > 0.28 && f.x < 0.72 && f.y > 0.3 && f.y < 0.78) {
+            float lit = step(hash(cell), (v_kind - 2.0) * 2.0) * u_glow;
+            c = mix(c * 0.5 + vec3(0.02, 0.03, 0.05), vec3(0.95, 0.72, 0.4), lit);
+        }
+    }
     float fog = clamp((v_shade.y - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
-    o_color = vec4(mix(v_color.rgb * ao, u_fogColor, fog * fog), v_color.a);
+    o_color = vec4(mix(c, u_fogColor, fog * fog), v_color.a);
 }
 )";
 
@@ -284,6 +324,10 @@ bool Renderer::buildProgram(Program& p, const char* vs, const char* fs, const ch
     p.lift = gl.GetUniformLocation(p.id, "u_lift");
     p.flatten = gl.GetUniformLocation(p.id, "u_flatten");
     p.alpha = gl.GetUniformLocation(p.id, "u_alpha");
+    p.pointPos = gl.GetUniformLocation(p.id, "u_pointPos");
+    p.pointColor = gl.GetUniformLocation(p.id, "u_pointColor");
+    p.pointCount = gl.GetUniformLocation(p.id, "u_pointCount");
+    p.glow = gl.GetUniformLocation(p.id, "u_glow");
     return true;
 }
 
@@ -402,19 +446,11 @@ Renderer::~Renderer() {
         if (p->id) gl.DeleteProgram(p->id);
 }
 
-namespace {
-// The background dimmed by the light: the clear colour, and what the far shapes fade into.
-Color fogColor(const DrawList& list) {
-    const Color& bg = list.camera.background;
-    const Color& lc = list.lightColor;
-    return {bg.r * std::min(lc.r, 1.0f), bg.g * std::min(lc.g, 1.0f), bg.b * std::min(lc.b, 1.0f), 1};
-}
-}  // namespace
-
 // The passes in drawing order. Each one leaves the state the next one starts from: depth tested
 // from the shapes to the effects, blending and a read-only depth buffer from the soft shadows on.
 void Renderer::draw(const DrawList& list, int width, int height) {
     drawCalls_ = 0;
+    triangles_ = 0;
     clearPass(list, width, height);
     shapesPass(list);
     softShadowsPass(list);
@@ -430,7 +466,7 @@ void Renderer::draw(const DrawList& list, int width, int height) {
 void Renderer::clearPass(const DrawList& list, int width, int height) {
     Gl& gl = *gl_;
     gl.Viewport(0, 0, width, height);
-    const Color fog = fogColor(list);
+    const Color& fog = list.horizon;
     gl.ClearColor(fog.r, fog.g, fog.b, 1);
     gl.DepthMask(GL_TRUE);
     gl.ClearStencil(0);
@@ -441,7 +477,7 @@ void Renderer::clearPass(const DrawList& list, int width, int height) {
 void Renderer::shapesPass(const DrawList& list) {
     Gl& gl = *gl_;
     const CameraView& cam = list.camera;
-    const Color& lc = list.lightColor;
+    const Color& lc = list.sunlight;
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.Enable(GL_CULL_FACE);
@@ -455,10 +491,23 @@ void Renderer::shapesPass(const DrawList& list) {
     gl.Uniform3f(lit_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
     const Vec3 fwd = cam.rotation.forward();
     gl.Uniform3f(lit_.eyeForward, fwd.x, fwd.y, fwd.z);
-    const Color fog = fogColor(list);
+    const Color& fog = list.horizon;
     gl.Uniform3f(lit_.fogColor, fog.r, fog.g, fog.b);
-    const float fogEnd = std::min(cam.farClip, 160.0f);
-    gl.Uniform2f(lit_.fogRange, fogEnd * 0.45f, fogEnd);
+    gl.Uniform2f(lit_.fogRange, list.fogStart, list.fogEnd);
+    const auto lights = std::min<size_t>(list.lights.size(), DrawList::kMaxLights);
+    if (lights > 0) {
+        float pos[DrawList::kMaxLights * 4], color[DrawList::kMaxLights * 4];
+        for (size_t i = 0; i < lights; ++i) {
+            std::memcpy(pos + i * 4, list.lights[i].pos, sizeof(float) * 3);
+            const float range = std::max(list.lights[i].pos[3], 1e-3f);
+            pos[i * 4 + 3] = 1 / (range * range);
+            std::memcpy(color + i * 4, list.lights[i].color, sizeof(float) * 4);
+        }
+        gl.Uniform4fv(lit_.pointPos, static_cast<GLsizei>(lights), pos);
+        gl.Uniform4fv(lit_.pointColor, static_cast<GLsizei>(lights), color);
+    }
+    gl.Uniform1i(lit_.pointCount, static_cast<GLint>(lights));
+    gl.Uniform1f(lit_.glow, list.lampsLit);
     drawShapes(list.opaque, lit_);
     gl.FrontFace(GL_CCW);
     drawShapes(list.mirrored, lit_);
@@ -479,9 +528,10 @@ void Renderer::softShadowsPass(const DrawList& list) {
 // Shadows of what stands still: each pixel darkened once, however many shapes fall on it.
 void Renderer::castShadowsPass(const DrawList& list) {
     Gl& gl = *gl_;
-    const Color& lc = list.lightColor;
+    const Color& lc = list.sunlight;
     const float sun = std::clamp(0.3f * lc.r + 0.59f * lc.g + 0.11f * lc.b, 0.0f, 1.0f);
-    if (!(list.lightDirection.y < -0.05f && sun > 0.05f)) return;
+    // At night the sun's shadows would not show: the pass is saved.
+    if (!(list.lightDirection.y < -0.05f && sun > 0.2f)) return;
     const CameraView& cam = list.camera;
     gl.UseProgram(shadow_.id);
     gl.UniformMatrix4fv(shadow_.viewProj, 1, GL_FALSE, list.viewProjection.m);
@@ -496,11 +546,22 @@ void Renderer::castShadowsPass(const DrawList& list) {
     gl.Disable(GL_STENCIL_TEST);
 }
 
+// Back to front, one instanced draw per run of the same shape in that order.
 void Renderer::transparentPass(const DrawList& list) {
     Gl& gl = *gl_;
+    if (list.transparent.empty()) return;
     gl.Enable(GL_CULL_FACE);
     gl.UseProgram(lit_.id);
-    drawShapes(list.transparent, lit_);
+    std::vector<MeshInstance>& run = transparentRun_;
+    for (size_t start = 0; start < list.transparent.size();) {
+        const Shape shape = list.transparent[start].shape;
+        run.clear();
+        size_t end = start;
+        for (; end < list.transparent.size() && list.transparent[end].shape == shape; ++end)
+            run.push_back(list.transparent[end].instance);
+        drawInstances(shape, run, lit_);
+        start = end;
+    }
     gl.Disable(GL_CULL_FACE);
 }
 
@@ -543,25 +604,28 @@ void Renderer::interfacePass(const DrawList& list, int width, int height) {
         gl.UseProgram(text ? text_.id : shapes2d_.id);
         gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(start), static_cast<GLsizei>(end - start));
         ++drawCalls_;
+        triangles_ += static_cast<long>((end - start) / 3);
         start = end;
     }
 }
 
 void Renderer::drawShapes(const ShapeSets& sets, const Program& program) {
+    for (int s = 0; s < static_cast<int>(Shape::Count); ++s)
+        if (!sets[s].empty()) drawInstances(static_cast<Shape>(s), sets[s], program);
+}
+
+void Renderer::drawInstances(Shape shape, const std::vector<MeshInstance>& inst, const Program& program) {
     Gl& gl = *gl_;
-    for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
-        const auto& inst = sets[s];
-        if (inst.empty()) continue;
-        const ShapeMesh& m = shapes_[s];
-        gl.Uniform1f(program.capsule, static_cast<Shape>(s) == Shape::Capsule ? 1.0f : 0.0f);
-        gl.BindVertexArray(m.vao);
-        gl.BindBuffer(GL_ARRAY_BUFFER, m.instances);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)),
-                      inst.data(), GL_STREAM_DRAW);
-        gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr,
-                                 static_cast<GLsizei>(inst.size()));
-        ++drawCalls_;
-    }
+    const ShapeMesh& m = shapes_[static_cast<int>(shape)];
+    gl.Uniform1f(program.capsule, shape == Shape::Capsule ? 1.0f : 0.0f);
+    gl.BindVertexArray(m.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, m.instances);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(MeshInstance)), inst.data(),
+                  GL_STREAM_DRAW);
+    gl.DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr,
+                             static_cast<GLsizei>(inst.size()));
+    ++drawCalls_;
+    triangles_ += static_cast<long>(m.count / 3) * static_cast<long>(inst.size());
 }
 
 void Renderer::drawWorld(const DrawList& list, const std::vector<WorldVertex>& vertices, float lift) {
@@ -578,6 +642,7 @@ void Renderer::drawWorld(const DrawList& list, const std::vector<WorldVertex>& v
                   vertices.data(), GL_STREAM_DRAW);
     gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     ++drawCalls_;
+    triangles_ += static_cast<long>(vertices.size() / 3);
 }
 
 }  // namespace holdout::frontend

@@ -1,5 +1,6 @@
 #pragma once
-// Draws a DrawList with OpenGL: the shapes lit by the scene's light with fog, instanced one draw per
+// Draws a DrawList with OpenGL: the shapes lit by the hour's sunlight and a handful of point lights,
+// with fog, instanced one draw per shape; the see-through shapes back to front, one draw per run of a
 // shape; then the soft shadows, the effects and the user interface, each one draw.
 
 #include <string>
@@ -20,12 +21,15 @@ public:
     void draw(const DrawList& list, int width, int height);
     // Draw calls issued by the last draw().
     int drawCalls() const { return drawCalls_; }
+    // Triangles drawn by the last draw(), instances included.
+    long triangles() const { return triangles_; }
 
 private:
     struct Program {
         GLuint id = 0;
         GLint viewProj = -1, capsule = -1, lightDir = -1, lightColor = -1, eye = -1, eyeForward = -1;
         GLint fogColor = -1, fogRange = -1, font = -1, lift = -1, flatten = -1, alpha = -1;
+        GLint pointPos = -1, pointColor = -1, pointCount = -1, glow = -1;
     };
     bool buildProgram(Program& p, const char* vs, const char* fs, const char* const* attributes,
                       std::string* error);
@@ -43,6 +47,7 @@ private:
     // the eye by `lift` metres.
     using ShapeSets = std::vector<MeshInstance>[static_cast<int>(Shape::Count)];
     void drawShapes(const ShapeSets& sets, const Program& program);
+    void drawInstances(Shape shape, const std::vector<MeshInstance>& instances, const Program& program);
     void drawWorld(const DrawList& list, const std::vector<WorldVertex>& vertices, float lift);
 
     Gl* gl_ = nullptr;
@@ -56,6 +61,8 @@ private:
     GLuint hudVao_ = 0, hudBuffer_ = 0;
     GLuint fontTexture_ = 0;
     int drawCalls_ = 0;
+    long triangles_ = 0;
+    std::vector<MeshInstance> transparentRun_;
 };
 
 }  // namespace holdout::frontend

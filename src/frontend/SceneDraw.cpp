@@ -8,8 +8,13 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
+#include "engine/render/KeepInView.h"
 #include "engine/render/Light.h"
+#include "engine/render/LitWindows.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
+#include "engine/render/Sky.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -26,8 +31,9 @@ namespace holdout::frontend {
 void DrawList::clear() {
     for (auto& v : opaque) v.clear();
     for (auto& v : mirrored) v.clear();
-    for (auto& v : transparent) v.clear();
+    transparent.clear();
     for (auto& v : casters) v.clear();
+    lights.clear();
     shadows.clear();
     effects.clear();
     glow.clear();
@@ -38,8 +44,7 @@ size_t DrawList::meshCount() const {
     size_t n = 0;
     for (auto& v : opaque) n += v.size();
     for (auto& v : mirrored) n += v.size();
-    for (auto& v : transparent) n += v.size();
-    return n;
+    return n + transparent.size();
 }
 
 namespace {
@@ -63,6 +68,27 @@ Pose compose(const Pose& parent, const Vec3& lp, const Quat& lr, const Vec3& ls)
 }
 
 Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+float smooth(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// The drawn sunlight deep in the night, and the tint of a low sun.
+constexpr Color kNightSun{0.06f, 0.07f, 0.125f, 1};
+constexpr Color kDuskTint{0.95f, 0.6f, 0.42f, 1};
+// Street lamps and headlights come on as the view darkens past this.
+constexpr float kLampsOn = 0.35f;
+// How much of a pool's light the ground gives back (its grey).
+constexpr float kGroundAlbedo = 0.32f;
+// The view's darkness from which the point lights are drawn at all.
+constexpr float kLightsFrom = 0.02f;
+// How long a flash lights its surroundings at least.
+constexpr float kFlashSeconds = 0.15f;
+// A shape this small that holds a kept point is what the survivor is busy with: it stays solid.
+constexpr float kBusyWithSize = 2.5f;
 
 float luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
@@ -94,15 +120,26 @@ void pushQuad(std::vector<WorldVertex>& out, const Vec3 (&p)[4], const Color& c,
 
 class Collector {
 public:
-    Collector(const Scene& scene, Vec2 screen, const Font& font, DrawList& out)
-        : scene_(scene), screen_(screen), font_(font), out_(out) {}
+    Collector(const Scene& scene, Vec2 screen, const Font& font, DrawList& out, DrawMemory* memory)
+        : scene_(scene), screen_(screen), font_(font), out_(out), memory_(memory) {}
 
     void run(const Overlay& overlay) {
         out_.clear();
+        now_ = scene_.clock().time + scene_.clock().deltaTime;
+        if (memory_) {
+            fadeStep_ = memory_->lastTime < 0
+                            ? 0
+                            : std::clamp(static_cast<float>(now_ - memory_->lastTime), 0.0f, 0.1f);
+            memory_->lastTime = now_;
+        }
+        findDrawingParts();
         findCamera();
         findLight();
-        now_ = scene_.clock().time + scene_.clock().deltaTime;
+        findHour();
         for (const GameObject* root : scene_.roots()) visit(*root, Pose{});
+        finishSeeThrough();
+        chooseLights();
+        addPools();
         addShadows();
         addWorldCanvases();
         std::stable_sort(screenCanvases_.begin(), screenCanvases_.end(),
@@ -112,6 +149,25 @@ public:
     }
 
 private:
+    // What only changes the drawing: the kept-in-view objects, the sky, the shake, the lamps.
+    void findDrawingParts() {
+        for (const Component* c : scene_.components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (const auto* k = as<KeepInView>(*c)) {
+                Vec3 pts[5];
+                const int n = keptPoints(k->gameObject().position(), k->radius, pts);
+                kept_.insert(kept_.end(), pts, pts + n);
+            } else if (const auto* sky = as<Sky>(*c)) {
+                if (!sky_) sky_ = sky;
+            } else if (const auto* sh = as<CameraShake>(*c)) {
+                if (!shake_) shake_ = sh;
+            } else if (const auto* pl = as<PointLight>(*c)) {
+                lamps_.push_back(pl);
+            }
+        }
+        if (!kept_.empty()) focus_ = kept_[0];
+    }
+
     void findCamera() {
         CameraView& v = out_.camera;
         if (const GameObject* cam = scene_.mainCamera(); cam && cam->activeInHierarchy())
@@ -123,6 +179,7 @@ private:
                 v.nearClip = std::max(c->nearClip, 0.01f);
                 v.farClip = std::max(c->farClip, v.nearClip + 1);
                 v.background = c->background;
+                addShake(v);
             }
         const float aspect = screen_.y > 0 ? screen_.x / screen_.y : 1;
         projScale_ = 1 / std::tan(v.fieldOfView * 0.5f * kDegToRad);
@@ -133,14 +190,66 @@ private:
         camForward_ = v.rotation.forward();
     }
 
+    // A hit's shake: an offset of the eye, largest at the hit and gone after the shake's seconds.
+    void addShake(CameraView& v) {
+        if (!memory_ || !shake_) return;
+        const bool cue = shake_->cue && shake_->cue->activeInHierarchy();
+        if (cue && !memory_->cue) memory_->shakeStart = now_;
+        memory_->cue = cue;
+        const auto t = static_cast<float>(now_ - memory_->shakeStart);
+        if (t < 0 || t >= shake_->seconds) return;
+        const float k = shake_->strength * (1 - t / shake_->seconds) * (1 - t / shake_->seconds);
+        v.eye += v.rotation.right() * (k * std::sin(t * 71)) + v.rotation.up() * (k * std::cos(t * 53));
+    }
+
     void findLight() {
         for (const Component* c : scene_.components())
             if (const Light* l = as<Light>(*c); l && l->isActiveAndEnabled()) {
                 out_.lightDirection = l->gameObject().forward().normalized();
                 const float k = l->intensity;
                 out_.lightColor = {l->color.r * k, l->color.g * k, l->color.b * k, 1};
+                // The rules switch the light between the day's colour and the night's violet.
+                night_ = l->color.b > l->color.r;
                 return;
             }
+    }
+
+    // Day, dusk, night and dawn from the light's colour and the day gauge; the sunlight drawn, the
+    // horizon and the fog that go with them. Without a sky the light is drawn as it is.
+    void findHour() {
+        const Color& lc = out_.lightColor;
+        out_.sunlight = lc;
+        if (!sky_) {
+            const Color& bg = out_.camera.background;
+            out_.horizon = {bg.r * std::min(lc.r, 1.0f), bg.g * std::min(lc.g, 1.0f),
+                            bg.b * std::min(lc.b, 1.0f), 1};
+            out_.fogEnd = std::min(out_.camera.farClip, 160.0f);
+            out_.fogStart = out_.fogEnd * 0.45f;
+            return;
+        }
+        float d = 0;
+        if (night_) {
+            d = 1;
+        } else if (const GameObject* g = sky_->gauge; g && g->activeInHierarchy()) {
+            if (const Image* fill = g->getComponent<Image>()) {
+                const float share = std::max(sky_->duskShare, 1e-3f);
+                d = smooth(1 - share, 1, fill->fillAmount());
+            }
+        }
+        if (memory_) {
+            if (memory_->night && !night_) memory_->dawnStart = now_;
+            memory_->night = night_;
+            const auto since = static_cast<float>(now_ - memory_->dawnStart);
+            if (!night_ && since >= 0 && since < sky_->dawnSeconds)
+                d = std::max(d, 1 - smooth(0, sky_->dawnSeconds, since));
+        }
+        const float warm = 4 * d * (1 - d);
+        out_.darkness = d;
+        out_.lampsLit = smooth(kLampsOn, kLampsOn + 0.4f, d);
+        out_.sunlight = mix(mix(lc, mul(lc, kDuskTint), warm), kNightSun, d * d);
+        out_.horizon = mix(mix(sky_->horizon, sky_->nightHorizon, d), sky_->duskHorizon, warm * 0.85f);
+        out_.fogStart = sky_->fogStart;
+        out_.fogEnd = sky_->fogEnd;
     }
 
     void visit(const GameObject& o, const Pose& parent) {
@@ -180,16 +289,14 @@ private:
         if (c.a <= 0.004f) return;
         const Vec3& s = p.scale;
         if (std::fabs(s.x) < 1e-4f || std::fabs(s.y) < 1e-4f || std::fabs(s.z) < 1e-4f) return;
-        const auto shape = static_cast<size_t>(shapeFromName(m.shape));
+        const Shape shape = shapeFromName(m.shape);
+        const auto si = static_cast<size_t>(shape);
         MeshInstance inst{{p.position.x, p.position.y, p.position.z},
                           {p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w},
                           {s.x, s.y, s.z},
                           {c.r, c.g, c.b, c.a}};
-        const bool mirrored = s.x * s.y * s.z < 0;
-        (c.a < 0.99f ? out_.transparent : mirrored ? out_.mirrored : out_.opaque)[shape].push_back(inst);
-        if (!m.castShadow) return;
         // Things that move (animated bodies, rigid bodies) get a soft spot under them; what stands
-        // still casts its own shape along the light.
+        // still casts its own shape along the light, and fades while it hides the survivor.
         const GameObject* owner = nullptr;
         if (m.skinned) {
             const Animator* an = m.getComponentInParent<Animator>();
@@ -197,9 +304,23 @@ private:
         } else if (const Rigidbody* rb = m.getComponentInParent<Rigidbody>()) {
             owner = &rb->gameObject();
         }
+        if (!owner && shape != Shape::Plane && !kept_.empty()) {
+            const float fade = seeThrough(m, shape, p);
+            inst.color[3] = c.a * (1 - fade * (1 - kSeeThroughAlpha));
+        }
+        if (inst.color[3] < 0.99f) {
+            const float depth = dot(p.position - out_.camera.eye, camForward_);
+            out_.transparent.push_back({shape, inst, depth});
+        } else {
+            markSelfLit(m, inst);
+            (s.x * s.y * s.z < 0 ? out_.mirrored : out_.opaque)[si].push_back(inst);
+        }
+        if (!m.castShadow) return;
         if (!owner) {
-            if (c.a >= 0.99f && shape != static_cast<size_t>(Shape::Plane))
-                out_.casters[shape].push_back(inst);
+            if (c.a >= 0.99f && shape != Shape::Plane) {
+                inst.color[3] = c.a;
+                out_.casters[si].push_back(inst);
+            }
             return;
         }
         Vec3 half = p.rotation * Vec3{s.x * 0.5f, 0, s.z * 0.5f};
@@ -215,6 +336,100 @@ private:
         blobs_.push_back({owner, owner->position(), radius, bottom});
     }
 
+    // How far a still shape has faded: it hides a kept point and is not what the survivor is busy with.
+    float seeThrough(const MeshRenderer& m, Shape shape, const Pose& p) {
+        const float size = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
+        bool hides = false;
+        for (const Vec3& k : kept_) {
+            if (size <= kBusyWithSize && holdsPoint(shape, p.position, p.rotation, p.scale, k)) {
+                hides = false;
+                break;
+            }
+            hides = hides || hidesPoint(shape, p.position, p.rotation, p.scale, out_.camera.eye, k);
+        }
+        if (!memory_) return hides ? 1.0f : 0.0f;
+        return memory_->fades.step(&m, hides, fadeStep_);
+    }
+
+    void finishSeeThrough() {
+        if (memory_) memory_->fades.endFrame();
+        std::stable_sort(
+            out_.transparent.begin(), out_.transparent.end(),
+            [](const SeeThroughShape& a, const SeeThroughShape& b) { return a.depth > b.depth; });
+    }
+
+    // Lit windows on a building's walls; a lamp's head glowing in its own light.
+    void markSelfLit(const MeshRenderer& m, MeshInstance& inst) const {
+        const GameObject& o = m.gameObject();
+        if (const LitWindows* w = o.getComponent<LitWindows>(); w && w->isActiveAndEnabled()) {
+            inst.color[3] = kLitWindows + std::clamp(w->share, 0.0f, 1.0f) * 0.5f;
+        } else if (const PointLight* l = o.getComponent<PointLight>(); l && l->isActiveAndEnabled()) {
+            if (lampLevel(*l) > 0) inst.color[3] = kSelfLit;
+        }
+    }
+
+    float lampLevel(const PointLight& l) const {
+        if (l.onWhile && !l.onWhile->activeInHierarchy()) return 0;
+        return l.night ? out_.lampsLit : 1.0f;
+    }
+
+    void addLight(std::vector<PointLightView>& to, const Vec3& at, const Color& c, float strength,
+                  float range) {
+        if (strength <= 0.01f || range <= 0) return;
+        to.push_back({{at.x, at.y, at.z, range}, {c.r * strength, c.g * strength, c.b * strength, 0}});
+    }
+
+    // The lights nearest to the survivor (or the middle of the view), as many as the shader takes.
+    // By day the sun outshines them all: the lights are drawn from the dusk on.
+    void chooseLights() {
+        if (out_.darkness <= kLightsFrom) return;
+        for (const PointLight* l : lamps_)
+            addLight(lampLights_, l->gameObject().position(), l->color, l->intensity * lampLevel(*l),
+                     l->range);
+        if (kept_.empty()) focus_ = out_.camera.eye + camForward_ * 20;
+        // Flashes have slots of their own, so that a shot does not put out a lamp for a frame.
+        take(lampLights_, DrawList::kMaxLights - DrawList::kFlashLights);
+        take(flashLights_, DrawList::kMaxLights);
+    }
+
+    void take(std::vector<PointLightView>& from, int upTo) {
+        auto reach = [&](const PointLightView& v) {
+            const Vec3 d = Vec3{v.pos[0], v.pos[1], v.pos[2]} - focus_;
+            return d.length() - v.pos[3];
+        };
+        std::stable_sort(from.begin(), from.end(), [&](const PointLightView& a, const PointLightView& b) {
+            return reach(a) < reach(b);
+        });
+        for (const PointLightView& v : from) {
+            if (static_cast<int>(out_.lights.size()) >= upTo || reach(v) > 45) break;
+            out_.lights.push_back(v);
+        }
+    }
+
+    // Each light's pool on the ground, added to the light beneath as a soft spot: the ground's faces
+    // are too large to be lit per corner. An octagon round the pool, out to where its light has all
+    // but gone: the pools are most of what a night frame blends.
+    void addPools() {
+        const float c8 = std::cos(kPi / 8);
+        for (const PointLightView& l : out_.lights) {
+            const float h = std::max(l.pos[1], 0.3f), r = l.pos[3];
+            if (h >= r) continue;
+            const float radius = 0.85f * std::sqrt(r * r - h * h);
+            const float k = (1 - h * h / (r * r)) * (1 - h * h / (r * r)) * kGroundAlbedo;
+            const Color c{l.color[0] * k, l.color[1] * k, l.color[2] * k, 1};
+            const Vec3 at{l.pos[0], 0.02f, l.pos[2]};
+            // The corners lie 1 / cos(22.5 degrees) out, so that the octagon holds the whole circle.
+            for (int s = 0; s < 8; ++s) {
+                const float a0 = static_cast<float>(s) * kPi / 4, a1 = a0 + kPi / 4;
+                const float u0 = std::cos(a0) / c8, v0 = std::sin(a0) / c8;
+                const float u1 = std::cos(a1) / c8, v1 = std::sin(a1) / c8;
+                pushVertex(out_.glow, at, c, 0, 0, 1);
+                pushVertex(out_.glow, at + Vec3{u0, 0, v0} * radius, c, u0, v0, 1);
+                pushVertex(out_.glow, at + Vec3{u1, 0, v1} * radius, c, u1, v1, 1);
+            }
+        }
+    }
+
     void addShadows() {
         const Color shade{0, 0, 0, 0.38f};
         for (const auto& b : blobs_) {
@@ -227,10 +442,28 @@ private:
         }
     }
 
+    // Fire, flashes and explosions light their surroundings: a burst's light is brightest as it starts
+    // and lingers a little after its particles, so that a muzzle flash of a few frames reads.
+    void addFlashLight(const ParticleEffect& e, const Pose& p, double elapsed) {
+        if (!(e.color.r > 0.8f && luminance(e.color) > 0.5f)) return;
+        float left = 1;
+        if (e.loop) {
+            if (!e.isPlaying()) return;
+        } else {
+            if (!e.isPlaying() && elapsed < e.duration) return;  // stopped early
+            const float glow = std::max(e.lifetime, kFlashSeconds);
+            if (elapsed >= glow) return;
+            left = 1 - static_cast<float>(elapsed) / glow;
+        }
+        addLight(flashLights_, p.position, e.color, 1.8f * left,
+                 std::clamp(3 + e.speed * e.lifetime, 5.0f, 12.0f));
+    }
+
     void addParticles(const ParticleEffect& e, const Pose& p) {
         if (e.startTime() < 0 || e.count <= 0 || e.lifetime <= 0) return;
         const double elapsed = now_ - e.startTime();
         if (elapsed < 0) return;
+        addFlashLight(e, p, elapsed);
         int first = 0, last = 0;  // particles [first, last) are alive
         if (e.loop) {
             if (!e.isPlaying()) return;
@@ -504,7 +737,16 @@ private:
     Vec2 screen_;
     const Font& font_;
     DrawList& out_;
+    DrawMemory* memory_;
     double now_ = 0;
+    float fadeStep_ = 0;
+    bool night_ = false;
+    const Sky* sky_ = nullptr;
+    const CameraShake* shake_ = nullptr;
+    std::vector<Vec3> kept_;
+    Vec3 focus_;
+    std::vector<const PointLight*> lamps_;
+    std::vector<PointLightView> lampLights_, flashLights_;
     float projScale_ = 1;
     Vec3 camRight_, camUp_, camForward_;
     std::vector<std::pair<const GameObject*, Quat>> swings_;
@@ -586,8 +828,9 @@ void addText(std::vector<HudVertex>& hud, const Font& font, const std::string& t
     }
 }
 
-void buildDrawList(const Scene& scene, Vec2 screen, const Font& font, const Overlay& overlay, DrawList& out) {
-    Collector(scene, screen, font, out).run(overlay);
+void buildDrawList(const Scene& scene, Vec2 screen, const Font& font, const Overlay& overlay, DrawList& out,
+                   DrawMemory* memory) {
+    Collector(scene, screen, font, out, memory).run(overlay);
 }
 
 }  // namespace holdout::frontend

@@ -11,7 +11,11 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
+#include "engine/render/Sky.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -45,7 +49,13 @@ protected:
         buildDrawList(f.scene(), {1280, 720}, font, overlay, list);
         return list;
     }
+    const DrawList& draw(DrawMemory* memory) {
+        buildDrawList(f.scene(), {1280, 720}, font, overlay, list, memory);
+        return list;
+    }
+    Vec3 buildEye(DrawMemory& memory) { return draw(&memory).camera.eye; }
     static Vec3 pos(const MeshInstance& m) { return {m.pos[0], m.pos[1], m.pos[2]}; }
+    static float luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
     test::SimFixture f;
     Font font;
@@ -79,8 +89,9 @@ TEST_F(FrontendSceneDraw, DrawsWhatIsSwitchedOnInItsMaterialAndWorldPose) {
     EXPECT_NEAR(d.opaque[kBox][1].pos[0], 12, 1e-4f);
     EXPECT_NEAR(d.opaque[kBox][1].pos[2], 0, 1e-4f);
     EXPECT_EQ(d.opaque[kBox][1].scale[0], 2);
-    ASSERT_EQ(d.transparent[kBox].size(), 1u);
-    EXPECT_TRUE(approxEqual(pos(d.transparent[kBox][0]), {4, 0, 0}));
+    ASSERT_EQ(d.transparent.size(), 1u);
+    EXPECT_EQ(d.transparent[0].shape, Shape::Box);
+    EXPECT_TRUE(approxEqual(pos(d.transparent[0].instance), {4, 0, 0}));
     // Mirrored, its faces wind the other way and are drawn apart, or culling would turn it inside out.
     ASSERT_EQ(d.mirrored[kBox].size(), 1u);
     EXPECT_TRUE(approxEqual(pos(d.mirrored[kBox][0]), {5, 0, 0}));
@@ -198,6 +209,158 @@ TEST_F(FrontendSceneDraw, UserInterfaceShowsTheAnimationsMotionAboutTheAnimatedO
     EXPECT_NEAR(x1, 650, 0.1f);
     EXPECT_NEAR(y0, 310, 0.1f);
     EXPECT_NEAR(y1, 510, 0.1f);
+}
+
+// The hour drawn from the rules' light colour and the day gauge; the rules' colour itself stays.
+class FrontendSceneHour : public FrontendSceneDraw {
+protected:
+    FrontendSceneHour() {
+        auto& sun = f.object("Sun");
+        sun.setLocalEulerAngles({50, -30, 0});
+        light = &sun.addComponent<Light>();
+        light->color = kDay;
+        sky = &sun.addComponent<Sky>();
+        auto& canvas = f.object("Canvas");
+        canvas.addComponent<Canvas>();
+        panel = &f.object("DayGauge", &canvas);
+        auto& fill = f.object("Fill", panel);
+        gauge = &fill.addComponent<Image>();
+        sky->gauge = &fill;
+    }
+    PointLight& lamp(const char* name, Vec3 pos, bool night) {
+        auto& o = f.object(name);
+        o.setLocalPosition(pos);
+        auto& l = o.addComponent<PointLight>();
+        l.night = night;
+        return l;
+    }
+    static constexpr Color kDay{1, 0.96f, 0.88f, 1};
+    static constexpr Color kNight{0.7718594f, 0.6673193f, 0.8679245f, 1};
+
+    Light* light = nullptr;
+    Sky* sky = nullptr;
+    GameObject* panel = nullptr;
+    Image* gauge = nullptr;
+};
+
+TEST_F(FrontendSceneHour, DuskFollowsTheGaugeAndTheNightIsDarkWithItsLampsLit) {
+    lamp("Lamp", {0, 4, 0}, true);
+    lamp("Lantern", {2, 2, 0}, false);
+    f.begin();
+    f.step();
+    struct Case {
+        const char* when;
+        Color light;
+        float fill;
+        bool panelShown;
+        float darkestAtLeast, darkestAtMost;
+        size_t lights;
+    } cases[] = {
+        {"morning: the sun outshines every light", kDay, 0.1f, true, 0, 0, 0},
+        {"the gauge three quarters full: dusk starts", kDay, 0.75f, true, 0, 0, 0},
+        {"late in the day: dusk", kDay, 0.9f, true, 0.3f, 0.8f, 2},
+        {"the gauge hidden (the tutorial): no dusk", kDay, 0.9f, false, 0, 0, 0},
+        {"night", kNight, 0, true, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        light->color = c.light;
+        gauge->setFillAmount(c.fill);
+        panel->setActive(c.panelShown);
+        const DrawList& d = draw();
+        EXPECT_GE(d.darkness, c.darkestAtLeast) << c.when;
+        EXPECT_LE(d.darkness, c.darkestAtMost) << c.when;
+        EXPECT_EQ(d.lights.size(), c.lights) << c.when << ": the night lamp lit only halfway into the dusk";
+        EXPECT_EQ(d.lightColor.r, c.light.r) << c.when << ": the rules' colour is not changed";
+        EXPECT_EQ(d.lightColor.b, c.light.b) << c.when;
+        if (c.darkestAtLeast > 0.2f && c.darkestAtMost < 0.9f) {
+            EXPECT_GT(d.horizon.r, d.horizon.b + 0.1f) << c.when << ": a warm horizon";
+        }
+        if (c.darkestAtLeast == 1) {
+            EXPECT_LT(luminance(d.sunlight), 0.2f * luminance(c.light)) << "the night is dark";
+            EXPECT_LT(luminance(d.horizon), 0.1f) << "and so is the horizon";
+        }
+    }
+}
+
+TEST_F(FrontendSceneHour, DawnBrightensOverItsSecondsWhenTheDayColourReturns) {
+    DrawMemory memory;
+    light->color = kNight;
+    f.begin();
+    f.step();
+    EXPECT_EQ(draw(&memory).darkness, 1);
+    light->color = kDay;  // the wave cleared: the gauge starts again from empty
+    gauge->setFillAmount(0);
+    f.step();
+    EXPECT_GT(draw(&memory).darkness, 0.95f) << "not at once";
+    f.simulate(sky->dawnSeconds / 2);
+    const float half = draw(&memory).darkness;
+    EXPECT_GT(half, 0.1f);
+    EXPECT_LT(half, 0.9f);
+    f.simulate(sky->dawnSeconds / 2);
+    EXPECT_EQ(draw(&memory).darkness, 0);
+}
+
+TEST_F(FrontendSceneHour, TheNearestLampsAreTakenAndAFlashPutsNoneOut) {
+    light->color = kNight;
+    for (int i = 0; i < 12; ++i) lamp("Lamp", {0, 4, 5.0f * static_cast<float>(i)}, true);
+    lamp("FarLamp", {0, 4, 400}, true);
+    auto& flash = f.object("Flash");
+    flash.setLocalPosition({0, 1, 12});
+    auto& e = flash.addComponent<ParticleEffect>();
+    e.color = {1, 0.85f, 0.4f, 1};
+    e.count = 4;
+    e.duration = 0.1f;
+    e.lifetime = 0.2f;
+    f.begin();
+    f.step();
+    const std::vector<PointLightView> before = draw().lights;
+    const auto lamps = static_cast<size_t>(DrawList::kMaxLights - DrawList::kFlashLights);
+    ASSERT_EQ(before.size(), lamps);
+    // No kept object: nearest to where the camera looks, 20 m ahead of it.
+    const Vec3 look = Vec3{0, 10, -10} + Quat::euler(45, 0, 0).forward() * 20;
+    float reached = -1e9f;
+    for (const PointLightView& l : before) {
+        const float reach = (Vec3{l.pos[0], l.pos[1], l.pos[2]} - look).length() - l.pos[3];
+        EXPECT_GE(reach, reached) << "nearest first";
+        reached = reach;
+        EXPECT_LT(l.pos[2], 100) << "the far lamp is not taken";
+    }
+
+    e.play();
+    f.step();
+    const DrawList& d = draw();
+    ASSERT_EQ(d.lights.size(), lamps + 1) << "the muzzle flash lights its surroundings";
+    for (size_t i = 0; i < lamps; ++i)
+        EXPECT_EQ(d.lights[i].pos[2], before[i].pos[2]) << "the same lamps lit";
+    EXPECT_EQ(d.lights.back().pos[1], 1);
+    EXPECT_EQ(d.lights.back().pos[2], 12);
+}
+
+TEST_F(FrontendSceneDraw, AHitShakesTheDrawnEyeOnlyAndBriefly) {
+    GameObject& cam = *f.scene().mainCamera();
+    auto& glow = f.object("Glow");
+    glow.setActive(false);
+    auto& shake = cam.addComponent<CameraShake>();
+    shake.cue = &glow;
+    DrawMemory memory;
+    f.begin();
+    f.step();
+    const Vec3 still = cam.position();
+    EXPECT_TRUE(approxEqual(draw().camera.eye, still));
+    draw();
+    EXPECT_TRUE(approxEqual(buildEye(memory), still));
+    glow.setActive(true);  // the player is hurt
+    f.step();
+    const float moved = (buildEye(memory) - still).length();
+    EXPECT_GT(moved, 0.01f);
+    EXPECT_LE(moved, shake.strength * 1.5f);
+    EXPECT_TRUE(approxEqual(cam.position(), still)) << "the camera's own pose is the rules'";
+    for (int i = 0; i < 30; ++i) {
+        f.step();
+        buildEye(memory);
+    }
+    EXPECT_TRUE(approxEqual(buildEye(memory), still))
+        << "over after its seconds, though the glow still shows";
 }
 
 }  // namespace

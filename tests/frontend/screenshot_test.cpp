@@ -372,6 +372,63 @@ TEST_F(FrontendScreenshot, TheGameOpensOnTheTitle_AScriptedOneWithoutIt) {
     EXPECT_GT(played["time"].get<double>(), 0.4);
 }
 
+// Pixels within a box where blue stands out over red: the survivor's blue, not a wall or the ground.
+int bluePixels(const Image& im, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < im.height; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (const unsigned char* p = im.at(x, y); p[2] > p[0] + 60) ++n;
+    return n;
+}
+
+double meanBrightness(const Image& im) {
+    double sum = 0;
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x) {
+            const unsigned char* p = im.at(x, y);
+            sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        }
+    return sum / (static_cast<double>(im.width) * im.height);
+}
+
+TEST_F(FrontendScreenshot, TheSurvivorBehindABuildingShowsThroughIt) {
+    // Two figures of the survivor's blue, each behind a building: only the one kept in view shows.
+    Image im;
+    shoot(std::string("--scene ") + HOLDOUT_FIXTURES_DIR
+              "/frontend/see_through.json --window 640x360 --quit-after 1",
+          im);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_GT(bluePixels(im, 0, 320), 150) << "the survivor is not seen through the building";
+    EXPECT_EQ(bluePixels(im, 320, 640), 0) << "the bystander shows: the other building faded too";
+}
+
+TEST_F(FrontendScreenshot, TheNightIsDarkWhileTheRulesLightColourStays) {
+    // A scripted game starts without the title, which would stop the clock.
+    const fs::path script = dir / "none.txt";
+    std::ofstream(script) << "# nothing to do\n";
+    Image day, night;
+    shoot("--set tut=6 --window 640x360 --quit-after 2 --input " + script.string(), day);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const fs::path dump = dir / "night.json";
+    // The day gauge fills in some 33 s after the tutorial; the player stands still at the start square.
+    shoot("--set tut=6 --window 640x360 --quit-after 35 --input " + script.string() + " --dump " + dump.string(),
+          night);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_LE(meanBrightness(night), 0.45 * meanBrightness(day))
+        << "day " << meanBrightness(day) << ", night " << meanBrightness(night);
+
+    const auto state = nlohmann::json::parse(slurp(dump));
+    nlohmann::json light, rig;
+    for (const auto& o : state["objects"]) {
+        if (o["path"] == "Sun") light = o["components"]["Light"];
+        if (o["path"] == "Main Camera") rig = o["components"]["cameramovement"];
+    }
+    ASSERT_FALSE(light.is_null());
+    ASSERT_FALSE(rig.is_null());
+    EXPECT_EQ(light["color"], rig["night"]) << "the light's colour is the rules' night colour";
+    EXPECT_EQ(light["intensity"], 1);
+}
+
 }  // namespace
 }  // namespace holdout
 

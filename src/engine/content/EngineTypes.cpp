@@ -15,8 +15,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
+#include "engine/render/KeepInView.h"
 #include "engine/render/Light.h"
+#include "engine/render/LitWindows.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
+#include "engine/render/Sky.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -58,8 +63,13 @@ void addEngineTypes(TypeRegistry& types) {
 
     // render
     types.add<Camera>();
+    types.add<CameraShake>();
+    types.add<KeepInView>();
     types.add<Light>();
+    types.add<LitWindows>();
     types.add<MeshRenderer>();
+    types.add<PointLight>();
+    types.add<Sky>();
 
     // ui
     types.add<Button>();

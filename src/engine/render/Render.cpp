@@ -3,8 +3,13 @@
 #include <string_view>
 
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
+#include "engine/render/KeepInView.h"
 #include "engine/render/Light.h"
+#include "engine/render/LitWindows.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
+#include "engine/render/Sky.h"
 
 namespace holdout {
 
@@ -45,6 +50,53 @@ HOLDOUT_REGISTER(Light) {
     t.check([](Light& l, ContentCheck& cc) {
         if (l.intensity < 0) cc.fail("intensity", "must not be below 0");
     });
+}
+
+// What follows only changes how the scene is drawn.
+
+HOLDOUT_REGISTER(PointLight) {
+    t.field("color", &PointLight::color);
+    t.field("intensity", &PointLight::intensity);
+    t.field("range", &PointLight::range);
+    t.field("night", &PointLight::night);
+    t.field("onWhile", &PointLight::onWhile);
+    t.notNegative("intensity", "range");
+}
+
+HOLDOUT_REGISTER(KeepInView) {
+    t.field("radius", &KeepInView::radius);
+    t.notNegative("radius");
+}
+
+HOLDOUT_REGISTER(LitWindows) {
+    t.field("color", &LitWindows::color);
+    t.field("share", &LitWindows::share);
+    t.check([](LitWindows& w, ContentCheck& cc) {
+        if (!(w.share >= 0 && w.share <= 1)) cc.fail("share", "must lie between 0 and 1");
+    });
+}
+
+HOLDOUT_REGISTER(Sky) {
+    t.field("gauge", &Sky::gauge);
+    t.field("duskShare", &Sky::duskShare);
+    t.field("dawnSeconds", &Sky::dawnSeconds);
+    t.field("horizon", &Sky::horizon);
+    t.field("duskHorizon", &Sky::duskHorizon);
+    t.field("nightHorizon", &Sky::nightHorizon);
+    t.field("fogStart", &Sky::fogStart);
+    t.field("fogEnd", &Sky::fogEnd);
+    t.notNegative("dawnSeconds", "fogStart");
+    t.check([](Sky& s, ContentCheck& cc) {
+        if (!(s.duskShare >= 0 && s.duskShare <= 1)) cc.fail("duskShare", "must lie between 0 and 1");
+        if (!(s.fogEnd > s.fogStart)) cc.fail("fogEnd", "must be beyond fogStart");
+    });
+}
+
+HOLDOUT_REGISTER(CameraShake) {
+    t.field("cue", &CameraShake::cue);
+    t.field("strength", &CameraShake::strength);
+    t.field("seconds", &CameraShake::seconds);
+    t.notNegative("strength", "seconds");
 }
 
 }  // namespace holdout
