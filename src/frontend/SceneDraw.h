@@ -86,6 +86,7 @@ struct DrawList {
 struct Overlay {
     std::vector<std::string> stats;  // lines at the top left, when not empty
     std::string notice;              // a message across the top, when not empty
+    bool damageNumbers = false;      // hits on figures show the damage as a rising number
 };
 
 // Fills `out` for the scene as it stands, seen on a screen of this size in pixels.

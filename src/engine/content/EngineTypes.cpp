@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Figure.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentType.h"
@@ -55,6 +56,7 @@ void addEngineTypes(TypeRegistry& types) {
 
     // render
     types.add<Camera>();
+    types.add<Figure>();
     types.add<Light>();
     types.add<MeshRenderer>();
 
