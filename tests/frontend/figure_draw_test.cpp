@@ -10,6 +10,7 @@
 #include "app/Game.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/fx/ParticleEffect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Figure.h"
 #include "engine/render/MeshRenderer.h"
@@ -123,6 +124,35 @@ TEST_F(FigureDraw, ThingsHeldMoveWithTheHand) {
     ASSERT_EQ(c.size(), 1u);
     EXPECT_LT(c[0].pos[1], 1.25f - 0.1f);
     EXPECT_TRUE(approxEqual(blade.position(), {0.36f, 1.25f, 0.3f})) << "the game's transform is untouched";
+}
+
+TEST_F(FigureDraw, AHitShowsItsDamageOnlyWhenNumbersAreSwitchedOn) {
+    std::string error;
+    if (!font.load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                   "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", &error))
+        GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    auto& z = f.object("Zombie");
+    auto& hp = z.addComponent<ParticleEffect>();  // any integer field serves as the health watched
+    hp.count = 5;
+    auto& fig = z.addComponent<Figure>();
+    fig.kind = "zombie";
+    fig.hpComponent = "ParticleEffect";
+    fig.hpField = "count";
+    f.begin();
+    f.step();
+    auto text = [&] {
+        draw();
+        return std::count_if(list.hud.begin(), list.hud.end(),
+                             [](const HudVertex& v) { return v.kind == static_cast<float>(HudKind::Text); });
+    };
+    EXPECT_EQ(text(), 0);
+    hp.count = 3;
+    f.step();
+    EXPECT_EQ(text(), 0) << "off by default";
+    overlay.damageNumbers = true;
+    EXPECT_EQ(text(), 2 * 6) << "\"-2\": two glyphs";
+    f.simulate(1.0);
+    EXPECT_EQ(text(), 0) << "gone after a moment";
 }
 
 TEST(FigureDrawCity, TheBossStandsClearlyBiggerThanItsZombies) {
