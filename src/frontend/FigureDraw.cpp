@@ -112,7 +112,7 @@ void personParts(const FigureLook& l, const FigurePose& p, PartBuilder& b, Figur
         const float side = i == 0 ? -1.0f : 1.0f;
         const FigureFrame shoulder = spine.then({{side * (0.22f * w + 0.07f) * h, 0.56f * h, 0}, {}});
         const FigureFrame end = b.limb(shoulder, p.arm[i], side * (p.armOut[i] + 0.06f), p.elbow[i], false,
-                                       0.3f * h, 0.28f * h, 0.12f * h * w, l.shirt, zombie ? l.skin : l.skin);
+                                       0.3f * h, 0.28f * h, 0.12f * h * w, l.shirt, l.skin);
         if (i == 1 && hand) *hand = end;
     }
 }

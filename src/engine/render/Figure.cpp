@@ -16,12 +16,19 @@ constexpr float kTeleportSpeed = 40;
 // How quickly the measured speed follows the real one, per second.
 constexpr float kSpeedFollow = 12;
 
-uint32_t nameHash(const std::string& s, uint32_t h) {
+uint32_t nameHash(const std::string& s) {
+    uint32_t h = 2166136261u;
     for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    h ^= h >> 15;
-    h *= 0x2c1b3c6dU;
-    h ^= h >> 12;
     return h;
+}
+
+uint32_t mix(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
 }
 
 }  // namespace
@@ -65,8 +72,8 @@ float Figure::strideLength(const std::string& kind, float height, float speed) {
 
 void Figure::Start() {
     const GameObject& o = gameObject();
-    const uint32_t h = nameHash(o.name(), 2166136261u) + static_cast<uint32_t>(o.siblingIndex()) * 0x9E3779B9u;
-    look_ = variants > 1 ? static_cast<int32_t>(nameHash(std::to_string(h), h) % static_cast<uint32_t>(variants)) : 0;
+    const uint32_t h = mix(nameHash(o.name()) + static_cast<uint32_t>(o.siblingIndex()) * 0x9E3779B9u);
+    look_ = static_cast<int32_t>(h % static_cast<uint32_t>(std::max(variants, 1)));
     if (!hpComponent.empty()) hpField_ = findField(&o, hpComponent, hpField, &hpOwner_);
     if (showWhen) showField_ = findField(showWhen, showComponent, showField, &showOwner_);
     hp_ = readHp();
