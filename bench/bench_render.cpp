@@ -96,7 +96,8 @@ const frontend::Font& font() {
 double trianglesOf(const frontend::DrawList& list) {
     static const auto perShape = [] {
         std::array<size_t, static_cast<size_t>(frontend::Shape::Count)> n{};
-        for (size_t s = 0; s < n.size(); ++s) n[s] = frontend::buildShape(static_cast<frontend::Shape>(s)).size() / 3;
+        for (size_t s = 0; s < n.size(); ++s)
+            n[s] = frontend::buildShape(static_cast<frontend::Shape>(s)).size() / 3;
         return n;
     }();
     size_t tris = 0;

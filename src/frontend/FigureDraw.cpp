@@ -64,7 +64,9 @@ public:
     PartBuilder(std::vector<FigurePart>& out) : out_(out) {}
 
     void box(const FigureFrame& f, const Vec3& size, const Color& c) { add(Shape::Box, f, size, c); }
-    void add(Shape s, const FigureFrame& f, const Vec3& size, const Color& c) { out_.push_back({s, f, size, c}); }
+    void add(Shape s, const FigureFrame& f, const Vec3& size, const Color& c) {
+        out_.push_back({s, f, size, c});
+    }
 
     // A limb of two segments hanging from `joint`: swung by `swing` (forward), turned out by `out`,
     // the lower one folded by `bend` (backwards for a knee, forwards for an elbow).
@@ -90,8 +92,9 @@ void personParts(const FigureLook& l, const FigurePose& p, PartBuilder& b, Figur
     const Color shoe = shade(l.pants, 0.45f);
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;
-        const FigureFrame foot = b.limb(hips.then({{side * 0.11f * h * w, 0, 0}, {}}), p.leg[i], side * 0.02f,
-                                        p.knee[i], true, 0.44f * h, 0.42f * h, 0.17f * h * w, l.pants, l.pants);
+        const FigureFrame foot =
+            b.limb(hips.then({{side * 0.11f * h * w, 0, 0}, {}}), p.leg[i], side * 0.02f, p.knee[i], true,
+                   0.44f * h, 0.42f * h, 0.17f * h * w, l.pants, l.pants);
         b.box(foot.then({{0, 0.02f * h, 0.05f * h}, {}}), {0.15f * h * w, 0.07f * h, 0.26f * h}, shoe);
     }
     // The upper body turns at the hips: lean, twist.
@@ -262,7 +265,8 @@ HeldMoves addFigure(const Figure& f, const FigureFrame& object, const FigureCont
 
     // The whole figure: where it stands, its bob, its fall about its feet.
     const Quat fall = pose.fallSide ? rotZ(pose.fall) : rotX(-pose.fall);
-    const float lying = std::sin(pose.fall) * 0.14f * look.height;  // lies on its back, not half in the ground
+    const float lying =
+        std::sin(pose.fall) * 0.14f * look.height;  // lies on its back, not half in the ground
     const FigureFrame root = object.then({f.offset, {}}).then({{0, pose.bob + lying, 0}, fall});
 
     static thread_local std::vector<FigurePart> parts;
@@ -275,10 +279,11 @@ HeldMoves addFigure(const Figure& f, const FigureFrame& object, const FigureCont
         const FigureFrame w = root.then(p.frame);
         const Vec3 s = holdout::scale(w.scale, p.size);
         const Color c = flash ? lerp(p.color, Color::white(), 0.75f) : p.color;
-        out.opaque[static_cast<size_t>(p.shape)].push_back({{w.position.x, w.position.y, w.position.z},
-                                                             {w.rotation.x, w.rotation.y, w.rotation.z, w.rotation.w},
-                                                             {s.x, s.y, s.z},
-                                                             {c.r, c.g, c.b, c.a}});
+        out.opaque[static_cast<size_t>(p.shape)].push_back(
+            {{w.position.x, w.position.y, w.position.z},
+             {w.rotation.x, w.rotation.y, w.rotation.z, w.rotation.w},
+             {s.x, s.y, s.z},
+             {c.r, c.g, c.b, c.a}});
     }
 
     // A soft shadow under it, longer when it lies.
@@ -291,9 +296,11 @@ HeldMoves addFigure(const Figure& f, const FigureFrame& object, const FigureCont
 
     if (m.sinceHit >= 0 && m.sinceHit < kSparkSeconds)
         addSparks(root, h, m.sinceHit, static_cast<uint32_t>(f.hitTime() * 1000.0), ctx, out);
-    if (m.action == FigureAction::FallBack || m.action == FigureAction::FallSide || m.action == FigureAction::Thrown)
+    if (m.action == FigureAction::FallBack || m.action == FigureAction::FallSide ||
+        m.action == FigureAction::Thrown)
         addDust(object, h, m.actionTime, ctx, out);
-    if (ctx.damageNumbers && m.sinceHit >= 0 && f.lastDamage() > 0) addNumber(object, h, f, m.sinceHit, ctx, out);
+    if (ctx.damageNumbers && m.sinceHit >= 0 && f.lastDamage() > 0)
+        addNumber(object, h, f, m.sinceHit, ctx, out);
 
     // The hand's move from where held things sit in content, in the object's frame.
     if (f.held.empty()) return {};

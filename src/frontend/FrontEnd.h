@@ -23,7 +23,7 @@ struct LoopOptions {
     std::function<std::string()> liveNotice;
     float maxFrameTime = 0.1f;  // a longer stall is played as this much time
     bool showStats = false;     // the frame-time readout from the start (F3 toggles it)
-    bool damageNumbers = false; // hits on figures show the damage as a rising number
+    bool damageNumbers = false;  // hits on figures show the damage as a rising number
     // Frames per second at most, where the display does not pace the frames itself; 0: no limit.
     int maxFramesPerSecond = 0;
     // Called before each frame with the game time at its start (scripted input is fed here).

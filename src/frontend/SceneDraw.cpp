@@ -235,7 +235,8 @@ private:
     Pose carried(const GameObject& o, const Pose& parent) const {
         for (const Held& h : held_)
             if (h.object == &o) {
-                const FigureFrame rel = h.figure.inverse().then({parent.position, parent.rotation, parent.scale});
+                const FigureFrame rel =
+                    h.figure.inverse().then({parent.position, parent.rotation, parent.scale});
                 const FigureFrame w = h.figure.then(h.hand).then(rel);
                 return {w.position, w.rotation, w.scale};
             }

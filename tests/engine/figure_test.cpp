@@ -2,6 +2,8 @@
 // how its object moves, notes hits as falls of a watched field and picks a look per object without
 // the game's random numbers.
 
+#include "engine/render/Figure.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,9 @@
 #include <string>
 
 #include "engine/fx/ParticleEffect.h"
-#include "engine/render/Figure.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/FigurePose.h"
 #include "support/SimFixture.h"
 
@@ -99,10 +103,14 @@ TEST(FigurePose, ControllerStatesAndHitsShowAsActions) {
         int layer;
         FigureAction action;
     } cases[] = {
-        {FigureKind::Zombie, "attack", 0, FigureAction::Strike}, {FigureKind::Zombie, "walk", 0, FigureAction::None},
-        {FigureKind::Dog, "attack", 0, FigureAction::Strike},    {FigureKind::Dog, "scavenge", 0, FigureAction::Dig},
-        {FigureKind::Person, "hit", 1, FigureAction::Swing},     {FigureKind::Person, "none", 1, FigureAction::None},
-        {FigureKind::Person, "loot", 0, FigureAction::Loot},     {FigureKind::Person, "hit", 0, FigureAction::None},
+        {FigureKind::Zombie, "attack", 0, FigureAction::Strike},
+        {FigureKind::Zombie, "walk", 0, FigureAction::None},
+        {FigureKind::Dog, "attack", 0, FigureAction::Strike},
+        {FigureKind::Dog, "scavenge", 0, FigureAction::Dig},
+        {FigureKind::Person, "hit", 1, FigureAction::Swing},
+        {FigureKind::Person, "none", 1, FigureAction::None},
+        {FigureKind::Person, "loot", 0, FigureAction::Loot},
+        {FigureKind::Person, "hit", 0, FigureAction::None},
     };
     for (const Case& c : cases) EXPECT_EQ(figureAction(c.kind, c.state, c.layer), c.action) << c.state;
 
@@ -184,6 +192,47 @@ TEST_F(FigureTest, MeasuresItsPaceAndStridesByTheDistanceCovered) {
     o.setPosition(o.position() + Vec3{200, 0, 0});
     f.step();
     EXPECT_LT(figures[1]->speed(), speeds[1]);
+}
+
+TEST_F(FigureTest, AnAgentsLegsSwingAsFastAndAsWideAsItGoes) {
+    auto& ground = f.object("Ground");
+    ground.setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>().size = {100, 1, 100};
+    ground.addComponent<NavMeshModifier>().walkable = true;
+    ground.addComponent<NavMeshSurface>();
+    // Standing, walking at a zombie's pace, running at a dog's.
+    const float speeds[] = {0, 1.6f, 6.5f};
+    std::vector<NavMeshAgent*> agents;
+    std::vector<Figure*> figures;
+    for (int i = 0; i < 3; ++i) {
+        Figure& fig = figure(("Agent" + std::to_string(i)).c_str());
+        fig.gameObject().setPosition({-40, 0, static_cast<float>(i) * 5 - 5});
+        auto& agent = fig.gameObject().addComponent<NavMeshAgent>();
+        agent.speed = speeds[i];
+        agent.acceleration = 50;
+        figures.push_back(&fig);
+        agents.push_back(&agent);
+    }
+    f.begin();
+    for (int i = 1; i < 3; ++i) agents[i]->setDestination({40, 0, static_cast<float>(i) * 5 - 5});
+    f.simulate(2.0);
+    float swing[3], cadence[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(speeds[i]);
+        const float v = agents[i]->velocity().length();
+        EXPECT_NEAR(v, speeds[i], 0.05f);
+        EXPECT_NEAR(figures[i]->speed(), v, 0.05f + v * 0.03f);
+        FigureMotion m;
+        m.speed = figures[i]->speed();
+        m.stride = kPi / 2;
+        swing[i] = poseFigure(FigureKind::Person, m).leg[0];
+        cadence[i] = m.speed / Figure::strideLength("person", 1, m.speed);
+    }
+    EXPECT_EQ(swing[0], 0);
+    EXPECT_GT(swing[1], 15 * kDeg);
+    EXPECT_GT(swing[2], swing[1] + 15 * kDeg);
+    EXPECT_EQ(cadence[0], 0);
+    EXPECT_GT(cadence[2], cadence[1] * 1.5f) << "strides come quicker at a run";
 }
 
 TEST_F(FigureTest, AFallOfTheWatchedFieldIsAHitAndARiseIsNot) {

@@ -38,8 +38,8 @@ public:
     // How many looks a zombie may take; the look is chosen from the object's name and place among
     // its siblings, so it never draws on the game's random numbers.
     int32_t variants = 1;
-    bool seated = false;  // sits (in a car, on a bike): hips and knees bent, no stride
-    Vec3 offset;          // where the figure stands in its object's frame, metres
+    bool seated = false;                // sits (in a car, on a bike): hips and knees bent, no stride
+    Vec3 offset;                        // where the figure stands in its object's frame, metres
     std::vector<GameObject*> replaces;  // objects whose meshes the figure stands in for
     bool seeThrough = false;            // those meshes are drawn faint instead (a car's windows)
     std::vector<GameObject*> held;      // carried in the right hand (the bat, the guns)
@@ -54,19 +54,19 @@ public:
     void Update() override;
 
     // ---- what the drawing reads
-    float speed() const { return speed_; }        // over the ground, metres per second, smoothed
-    float stride() const { return stride_; }      // radians of the stride cycle, 0..2pi
-    double hitTime() const { return hitTime_; }   // game time of the last hit, or -1
+    float speed() const { return speed_; }       // over the ground, metres per second, smoothed
+    float stride() const { return stride_; }     // radians of the stride cycle, 0..2pi
+    double hitTime() const { return hitTime_; }  // game time of the last hit, or -1
     int32_t lastDamage() const { return lastDamage_; }
-    int32_t look() const { return look_; }        // 0 .. variants-1
-    bool shown() const;                           // the `showWhen` condition holds
+    int32_t look() const { return look_; }  // 0 .. variants-1
+    bool shown() const;                     // the `showWhen` condition holds
 
     // The stride of a figure of this kind and height moving at `speed`: metres per full cycle.
     static float strideLength(const std::string& kind, float height, float speed);
 
 private:
-    static const Field* findField(const GameObject* o, const std::string& component,
-                                  const std::string& field, const Component** owner);
+    static const Field* findField(const GameObject* o, const std::string& component, const std::string& field,
+                                  const Component** owner);
     int32_t readHp() const;
 
     bool measured_ = false;

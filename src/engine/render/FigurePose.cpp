@@ -32,8 +32,8 @@ float passOf(const FigureMotion& m) {
 // forward and bends the knees and elbows more.
 void stride(FigureKind kind, const FigureMotion& m, FigurePose& p) {
     const float pace = m.speed / std::max(m.height, 0.1f);
-    const float walk = clamp01(pace / 1.6f);                                  // 0 standing .. 1 walking
-    const float run = clamp01((pace - 2.5f) / (kFigureRunSpeed - 2.5f));      // 0 walking .. 1 running
+    const float walk = clamp01(pace / 1.6f);                              // 0 standing .. 1 walking
+    const float run = clamp01((pace - 2.5f) / (kFigureRunSpeed - 2.5f));  // 0 walking .. 1 running
     const float s = std::sin(m.stride), c = std::cos(m.stride);
     const float legAmp = walk * (22 + 23 * run) * kDeg;
     const float armAmp = walk * (18 + 32 * run) * kDeg;
@@ -201,9 +201,15 @@ FigurePose poseFigure(FigureKind kind, const FigureMotion& m) {
     stride(kind, m, p);
     breathe(m, p);
     switch (m.action) {
-        case FigureAction::Strike: strike(kind, m, p); break;
-        case FigureAction::Swing: swing(m, p); break;
-        case FigureAction::Loot: loot(m, p); break;
+        case FigureAction::Strike:
+            strike(kind, m, p);
+            break;
+        case FigureAction::Swing:
+            swing(m, p);
+            break;
+        case FigureAction::Loot:
+            loot(m, p);
+            break;
         case FigureAction::Dig:
             p.headPitch = 35 * kDeg;
             p.lean = 12 * kDeg;
@@ -215,8 +221,11 @@ FigurePose poseFigure(FigureKind kind, const FigureMotion& m) {
             break;
         case FigureAction::FallBack:
         case FigureAction::FallSide:
-        case FigureAction::Thrown: fall(m, p); return p;
-        case FigureAction::None: break;
+        case FigureAction::Thrown:
+            fall(m, p);
+            return p;
+        case FigureAction::None:
+            break;
     }
     if (m.aiming && m.action == FigureAction::None) aim(p);
     knockBack(kind, m, p);

@@ -17,14 +17,14 @@ enum class FigureKind { Person, Zombie, Dog };
 // What the controller's state means for the figure's limbs.
 enum class FigureAction {
     None,
-    Strike,     // a zombie's blow, a dog's bite
-    Swing,      // the survivor's bat
-    Loot,       // the survivor's swing at a crate
-    Dig,        // a dog digging
-    Crouch,     // a dog standing guard
-    FallBack,   // dies onto its back
-    FallSide,   // dies onto its side
-    Thrown,     // run over by a vehicle
+    Strike,    // a zombie's blow, a dog's bite
+    Swing,     // the survivor's bat
+    Loot,      // the survivor's swing at a crate
+    Dig,       // a dog digging
+    Crouch,    // a dog standing guard
+    FallBack,  // dies onto its back
+    FallSide,  // dies onto its side
+    Thrown,    // run over by a vehicle
 };
 
 FigureKind figureKind(std::string_view kind);
@@ -33,16 +33,16 @@ FigureKind figureKind(std::string_view kind);
 FigureAction figureAction(FigureKind kind, std::string_view state, int layer);
 
 struct FigureMotion {
-    float speed = 0;          // metres per second over the ground
-    float stride = 0;         // radians of the stride cycle
-    float height = 1;         // the figure's size, as Figure::height times its object's scale
+    float speed = 0;   // metres per second over the ground
+    float stride = 0;  // radians of the stride cycle
+    float height = 1;  // the figure's size, as Figure::height times its object's scale
     FigureAction action = FigureAction::None;
-    float actionTime = 0;     // seconds into the action's state
-    float actionLength = 1;   // seconds per pass of that state
+    float actionTime = 0;    // seconds into the action's state
+    float actionLength = 1;  // seconds per pass of that state
     bool aiming = false;
     bool seated = false;
-    float sinceHit = -1;      // seconds since the last hit; below 0: never hit
-    float time = 0;           // game time, for breathing and the tail
+    float sinceHit = -1;  // seconds since the last hit; below 0: never hit
+    float time = 0;       // game time, for breathing and the tail
 };
 
 struct FigurePose {
