@@ -305,7 +305,9 @@ HeldMoves addFigure(const Figure& f, const FigureFrame& object, const FigureCont
     // The hand's move from where held things sit in content, in the object's frame.
     if (f.held.empty()) return {};
     const FigureFrame lift = FigureFrame{f.offset, {}}.then({{0, pose.bob + lying, 0}, fall}).then(hand);
-    return {lift.then(restHand(look, true).inverse()), lift.then(restHand(look, false).inverse())};
+    // Both hands are on the gun while aiming: the bat, if out, stays where the game has it.
+    const FigureFrame carried = m.aiming ? FigureFrame{} : lift.then(restHand(look, false).inverse());
+    return {lift.then(restHand(look, true).inverse()), carried};
 }
 
 }  // namespace holdout::frontend
