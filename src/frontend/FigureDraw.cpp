@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/render/Figure.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "frontend/Font.h"
 
@@ -255,6 +256,30 @@ void addNumber(const FigureFrame& root, float h, const Figure& f, float age, con
 }
 
 }  // namespace
+
+const Figure* figureShownOn(const GameObject& o) {
+    const Figure* f = nullptr;
+    for (const auto& comp : o.components())
+        if (&comp->type() == &Figure::staticType()) {
+            f = static_cast<const Figure*>(comp.get());
+            break;
+        }
+    if (!f || !f->enabled() || !f->shown()) return nullptr;
+    bool meshes = false;
+    for (const GameObject* r : f->replaces) {
+        if (!r) continue;
+        for (const auto& comp : r->components())
+            if (&comp->type() == &MeshRenderer::staticType()) {
+                if (comp->enabled()) return f;
+                meshes = true;
+            }
+    }
+    return meshes ? nullptr : f;
+}
+
+FigureFrame carriedFrame(const FigureFrame& figure, const FigureFrame& handMove, const FigureFrame& placed) {
+    return figure.then(handMove).then(figure.inverse().then(placed));
+}
 
 HeldMoves addFigure(const Figure& f, const FigureFrame& object, const FigureContext& ctx, DrawList& out) {
     const FigureLook look = figureLook(f);

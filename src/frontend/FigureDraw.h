@@ -15,7 +15,8 @@
 
 namespace holdout {
 class Figure;
-}
+class GameObject;
+}  // namespace holdout
 
 namespace holdout::frontend {
 
@@ -70,6 +71,14 @@ struct FigureContext {
 struct HeldMoves {
     FigureFrame aimed, carried;
 };
+
+// The figure on an object when it is drawn: switched on, its condition holding, and not every mesh
+// right on the objects it replaces switched off (the survivor in a seat). Null otherwise.
+const Figure* figureShownOn(const GameObject& object);
+
+// Where a thing carried in a figure's hand is drawn: its frame `placed` (as the game places it) taken
+// from under the figure's object `figure` through the hand's move.
+FigureFrame carriedFrame(const FigureFrame& figure, const FigureFrame& handMove, const FigureFrame& placed);
 
 // What one figure adds to the draw list, drawn at `object` (its object's pose, without the
 // controller's motion).

@@ -146,7 +146,7 @@ private:
 
     void visit(const GameObject& o, const Pose& parentPose) {
         if (!o.activeSelf()) return;
-        const Figure* figure = shownFigure(o);
+        const Figure* figure = figureShownOn(o);
         const Pose parent = carried(o, parentPose);
         Vec3 lp = o.localPosition();
         Quat lr = o.localRotation();
@@ -190,25 +190,6 @@ private:
 
     // ---- figures
 
-    // The figure on an object, when it is drawn: switched on, its condition holding, and not every
-    // mesh it stands in for switched off (the survivor in a seat).
-    static const Figure* shownFigure(const GameObject& o) {
-        const Figure* f = nullptr;
-        for (const auto& comp : o.components())
-            if ((f = as<Figure>(*comp))) break;
-        if (!f || !f->enabled() || !f->shown()) return nullptr;
-        bool meshes = false;
-        for (const GameObject* r : f->replaces) {
-            if (!r) continue;
-            for (const auto& comp : r->components())
-                if (const MeshRenderer* m = as<MeshRenderer>(*comp)) {
-                    if (m->enabled()) return f;
-                    meshes = true;
-                }
-        }
-        return meshes ? nullptr : f;
-    }
-
     void addFigureOf(const Figure& f, const Pose& p) {
         const HeldMoves moves = addFigure(f, {p.position, p.rotation, p.scale}, figures_, out_);
         for (const GameObject* r : f.replaces)
@@ -230,14 +211,11 @@ private:
         return nullptr;
     }
 
-    // A thing carried in a figure's hand moves with the hand: its place under the figure's object
-    // is taken through the hand's move from its rest.
     Pose carried(const GameObject& o, const Pose& parent) const {
         for (const Held& h : held_)
             if (h.object == &o) {
-                const FigureFrame rel =
-                    h.figure.inverse().then({parent.position, parent.rotation, parent.scale});
-                const FigureFrame w = h.figure.then(h.hand).then(rel);
+                const FigureFrame w =
+                    carriedFrame(h.figure, h.hand, {parent.position, parent.rotation, parent.scale});
                 return {w.position, w.rotation, w.scale};
             }
         return parent;
