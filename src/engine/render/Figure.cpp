@@ -31,6 +31,17 @@ uint32_t mix(uint32_t x) {
     return x;
 }
 
+// The field named `field` of the first component named `component` on `o` (and that component).
+const Field* findField(const GameObject* o, const std::string& component, const std::string& field,
+                       const Component** owner) {
+    for (const auto& c : o->components())
+        if (c->type().name == component) {
+            *owner = c.get();
+            return c->type().field(field);
+        }
+    return nullptr;
+}
+
 }  // namespace
 
 HOLDOUT_REGISTER(Figure) {
@@ -61,6 +72,12 @@ HOLDOUT_REGISTER(Figure) {
         if (f.showWhen && f.showField.empty()) cc.fail("showField", "names the field that shows the figure");
         if (f.hpComponent.empty() != f.hpField.empty())
             cc.fail("hpField", "hpComponent and hpField go together");
+        // A watched field that is not there would never show a hit or a driver: a misspelling.
+        const Component* owner = nullptr;
+        if (!f.hpField.empty() && !findField(&f.gameObject(), f.hpComponent, f.hpField, &owner))
+            cc.fail("hpField", "no " + f.hpComponent + "." + f.hpField + " on this object");
+        if (f.showWhen && !f.showField.empty() && !findField(f.showWhen, f.showComponent, f.showField, &owner))
+            cc.fail("showField", "no " + f.showComponent + "." + f.showField + " on " + f.showWhen->name());
     });
 }
 
@@ -106,16 +123,6 @@ bool Figure::shown() const {
     const FieldValue v = showField_->get(*showOwner_);
     const bool* b = std::get_if<bool>(&v);
     return b && *b;
-}
-
-const Field* Figure::findField(const GameObject* o, const std::string& component, const std::string& field,
-                               const Component** owner) {
-    for (const auto& c : o->components())
-        if (c->type().name == component) {
-            *owner = c.get();
-            return c->type().field(field);
-        }
-    return nullptr;
 }
 
 int32_t Figure::readHp() const {

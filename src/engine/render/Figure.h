@@ -65,8 +65,6 @@ public:
     static float strideLength(const std::string& kind, float height, float speed);
 
 private:
-    static const Field* findField(const GameObject* o, const std::string& component, const std::string& field,
-                                  const Component** owner);
     int32_t readHp() const;
 
     bool measured_ = false;
