@@ -92,6 +92,22 @@ const frontend::Font& font() {
     return f;
 }
 
+// Triangles a draw list sends: every instance of a shape (shadow casters too), and the loose ones.
+double trianglesOf(const frontend::DrawList& list) {
+    static const auto perShape = [] {
+        std::array<size_t, static_cast<size_t>(frontend::Shape::Count)> n{};
+        for (size_t s = 0; s < n.size(); ++s)
+            n[s] = frontend::buildShape(static_cast<frontend::Shape>(s)).size() / 3;
+        return n;
+    }();
+    size_t tris = 0;
+    for (size_t s = 0; s < perShape.size(); ++s)
+        tris += perShape[s] * (list.opaque[s].size() + list.mirrored[s].size() + list.transparent[s].size() +
+                               list.casters[s].size());
+    tris += (list.shadows.size() + list.effects.size() + list.glow.size() + list.hud.size()) / 3;
+    return static_cast<double>(tris);
+}
+
 // Building the draw list alone: the CPU side of a frame, no GL needed.
 void BM_Render_DrawListBuild(benchmark::State& state) {
     const Vec2 screen{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
@@ -107,6 +123,7 @@ void BM_Render_DrawListBuild(benchmark::State& state) {
         benchmark::DoNotOptimize(list.hud.data());
     }
     state.counters["objects_drawn"] = static_cast<double>(list.meshCount());
+    state.counters["triangles"] = trianglesOf(list);
     state.counters["zombies"] = city.zombies;
 }
 BENCHMARK(BM_Render_DrawListBuild)->Args({1280, 720})->Unit(benchmark::kMillisecond);
@@ -172,6 +189,7 @@ void BM_Render_Frame(benchmark::State& state) {
         state.counters["draw_calls"] = renderer.drawCalls();
         state.counters["triangles"] = static_cast<double>(renderer.triangles());
         state.counters["objects_drawn"] = static_cast<double>(list.meshCount());
+        state.counters["triangles"] = trianglesOf(list);
         state.counters["zombies"] = city.zombies;
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

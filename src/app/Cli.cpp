@@ -140,6 +140,8 @@ int runCli(int argc, char** argv) {
                         "write what the player does as an input script that sim replays "
                         "(frames of 1/60 s of game time)");
     playCmd->add_option("--dump", play.dump, "write the state as JSON when the game ends, as sim does");
+    playCmd->add_flag("--damage-numbers", play.damageNumbers,
+                      "show the damage of each hit as a number over it");
 
     SimOptions sim;
     std::vector<std::string> simSets;

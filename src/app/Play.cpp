@@ -146,6 +146,7 @@ int runPlay(const PlayOptions& options) {
     lo.screenshot = options.screenshot;
     lo.quitAfter = options.quitAfter;
     lo.notice = notice;
+    lo.damageNumbers = options.damageNumbers;
     // A save that cannot be written is said when it happens, on screen and once on stderr, while the
     // store tries again at the end of every frame.
     // Nothing here is held by reference: in a page the loop outlives this function.

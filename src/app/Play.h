@@ -26,6 +26,7 @@ struct PlayOptions {
     // then plays 1/60 s of game time); empty: no recording.
     std::string record;
     std::string dump;  // the state dump written when the game ends, as by `holdout sim --dump`
+    bool damageNumbers = false;  // hits show the damage as a number over the one hit
 };
 
 // Runs the game; returns the exit code (2 when there is no display, with a message).

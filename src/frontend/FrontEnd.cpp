@@ -106,6 +106,7 @@ public:
         }
         overlay_.notice = options_.liveNotice ? options_.liveNotice() : std::string();
         if (overlay_.notice.empty() && wall_ < kNoticeSeconds) overlay_.notice = options_.notice;
+        overlay_.damageNumbers = options_.damageNumbers;
         if (scene)
             buildDrawList(*scene, {static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)},
                           font_, overlay_, list_, &memory_);

@@ -24,6 +24,7 @@ struct LoopOptions {
     float maxFrameTime = 0.1f;  // a longer stall is played as this much time
     // The frame-time readout from the start, whatever the settings say (F3 switches the setting).
     bool showStats = false;
+    bool damageNumbers = false;  // hits on figures show the damage as a rising number
     // Frames per second at most, where the display does not pace the frames itself; 0: no limit.
     int maxFramesPerSecond = 0;
     // Called before each frame with the game time at its start (scripted input is fed here).

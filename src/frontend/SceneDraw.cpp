@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
+#include "engine/render/Figure.h"
 #include "engine/render/KeepInView.h"
 #include "engine/render/Light.h"
 #include "engine/render/LitWindows.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/LineRenderer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "frontend/FigureDraw.h"
 #include "frontend/Font.h"
 #include "frontend/Icons.h"
 
@@ -136,6 +138,7 @@ public:
         findCamera();
         findLight();
         findHour();
+        figures_ = {now_, out_.viewProjection, camRight_, camUp_, screen_, &font_, overlay.damageNumbers};
         for (const GameObject* root : scene_.roots()) visit(*root, Pose{});
         finishSeeThrough();
         chooseLights();
@@ -252,8 +255,10 @@ private:
         out_.fogEnd = sky_->fogEnd;
     }
 
-    void visit(const GameObject& o, const Pose& parent) {
+    void visit(const GameObject& o, const Pose& parentPose) {
         if (!o.activeSelf()) return;
+        const Figure* figure = figureShownOn(o);
+        const Pose parent = carried(o, parentPose);
         Vec3 lp = o.localPosition();
         Quat lr = o.localRotation();
         Vec3 ls = o.localScale();
@@ -262,16 +267,23 @@ private:
         const size_t swingMark = swings_.size();
         if (const Animator* an = o.getComponent<Animator>(); an && an->isActiveAndEnabled()) {
             MotionPose m = an->motionPose();
-            lp += lr * m.offset;
+            // A figure moves its own body; only the shown scale (a pulse) is kept.
+            if (!figure) {
+                lp += lr * m.offset;
+                lr = lr * m.rotation;
+            }
             ls = holdout::scale(ls, m.scale);
-            lr = lr * m.rotation;
             for (const auto& ch : m.children) swings_.emplace_back(ch.object, ch.rotation);
         }
         const Pose p = compose(parent, lp, lr, ls);
+        const size_t replacedMark = replaced_.size(), heldMark = held_.size();
+        if (figure) addFigureOf(*figure, p);
+        const Replaced* shownAs = replacedAs(o);
+        if (shownAs) ++(shownAs->faint ? faint_ : hidden_);
         for (const auto& comp : o.components()) {
             const Component& c = *comp;
             if (const MeshRenderer* m = as<MeshRenderer>(c)) {
-                if (m->enabled()) addMesh(*m, p);
+                if (m->enabled() && hidden_ == 0) addMesh(*m, p);
             } else if (const ParticleEffect* e = as<ParticleEffect>(c)) {
                 addParticles(*e, p);
             } else if (const LineRenderer* l = as<LineRenderer>(c)) {
@@ -281,11 +293,48 @@ private:
             }
         }
         for (const GameObject* ch : o.children()) visit(*ch, p);
+        if (shownAs) --(shownAs->faint ? faint_ : hidden_);
+        replaced_.resize(replacedMark);
+        held_.resize(heldMark);
         swings_.resize(swingMark);
     }
 
+    // ---- figures
+
+    void addFigureOf(const Figure& f, const Pose& p) {
+        const HeldMoves moves = addFigure(f, {p.position, p.rotation, p.scale}, figures_, out_);
+        for (const GameObject* r : f.replaces)
+            if (r) replaced_.push_back({r, f.seeThrough});
+        for (const GameObject* h : f.held) {
+            if (!h) continue;
+            const bool aimed = std::find(f.aimWith.begin(), f.aimWith.end(), h) != f.aimWith.end();
+            held_.push_back({h, {p.position, p.rotation, p.scale}, aimed ? moves.aimed : moves.carried});
+        }
+    }
+
+    struct Replaced {
+        const GameObject* object;
+        bool faint;
+    };
+    const Replaced* replacedAs(const GameObject& o) const {
+        for (const Replaced& r : replaced_)
+            if (r.object == &o) return &r;
+        return nullptr;
+    }
+
+    Pose carried(const GameObject& o, const Pose& parent) const {
+        for (const Held& h : held_)
+            if (h.object == &o) {
+                const FigureFrame w =
+                    carriedFrame(h.figure, h.hand, {parent.position, parent.rotation, parent.scale});
+                return {w.position, w.rotation, w.scale};
+            }
+        return parent;
+    }
+
     void addMesh(const MeshRenderer& m, const Pose& p) {
-        const Color& c = m.material();
+        Color c = m.material();
+        if (faint_ > 0) c.a = std::min(c.a, 0.3f);
         if (c.a <= 0.004f) return;
         const Vec3& s = p.scale;
         if (std::fabs(s.x) < 1e-4f || std::fabs(s.y) < 1e-4f || std::fabs(s.z) < 1e-4f) return;
@@ -753,6 +802,14 @@ private:
     std::vector<Motion2D> motions2d_;
     std::vector<const Canvas*> screenCanvases_, worldCanvases_;
     std::vector<Blob> blobs_;
+    struct Held {
+        const GameObject* object;
+        FigureFrame figure, hand;
+    };
+    FigureContext figures_;
+    std::vector<Replaced> replaced_;
+    std::vector<Held> held_;
+    int hidden_ = 0, faint_ = 0;
 };
 
 }  // namespace

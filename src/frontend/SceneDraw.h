@@ -113,6 +113,7 @@ struct DrawList {
 struct Overlay {
     std::vector<std::string> stats;  // lines at the bottom right, when not empty
     std::string notice;              // a message across the top, when not empty
+    bool damageNumbers = false;      // hits on figures show the damage as a rising number
 };
 
 // What the drawing carries from one frame to the next, never the game's state: the fades of what

@@ -56,6 +56,8 @@ const BadContent kBadContent[] = {
      "objects[1].components[0] (Player).lineRenderer: \"Cam\" carries no LineRenderer"},
     {"failed_check.json",
      "objects[0].components[0] (Camera).fieldOfView: must lie between 0 and 180 degrees"},
+    // A figure watching a field that is not there would never show a hit.
+    {"figure_watch.json", "objects[0].components[0] (Figure).hpField: no Zombie.HP on this object"},
     {"bad_override.json",
      "objects[0].set[\"MeshRenderer.color\"]: expected a colour [r, g, b] or [r, g, b, a], got \"red\""},
     {"override_missing_child.json",

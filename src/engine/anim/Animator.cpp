@@ -292,6 +292,12 @@ float Animator::stateTime(int layer) const {
     return static_cast<float>(state_->layers[static_cast<size_t>(layer)].time);
 }
 
+float Animator::stateDuration(int layer) const {
+    if (layer < 0 || layer >= layerCount()) return 0;
+    const auto& l = state_->layers[static_cast<size_t>(layer)];
+    return state_->def->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(l.current)].duration;
+}
+
 bool Animator::inTransition(int layer) const {
     if (layer < 0 || layer >= layerCount()) return false;
     return state_->layers[static_cast<size_t>(layer)].next >= 0;

@@ -87,6 +87,8 @@ public:
     const std::string& currentStateName(int layer = 0) const;
     // Seconds spent in the current state of a layer.
     float stateTime(int layer = 0) const;
+    // Seconds per pass of the current state of a layer (0 when the layer does not exist).
+    float stateDuration(int layer = 0) const;
     // True while a layer blends from its current state into the next.
     bool inTransition(int layer = 0) const;
     // Name of the state a layer is blending into ("" when no blend runs).

@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
 #include "engine/render/KeepInView.h"
+#include "engine/render/Figure.h"
 #include "engine/render/Light.h"
 #include "engine/render/LitWindows.h"
 #include "engine/render/MeshRenderer.h"
@@ -65,6 +66,7 @@ void addEngineTypes(TypeRegistry& types) {
     types.add<Camera>();
     types.add<CameraShake>();
     types.add<KeepInView>();
+    types.add<Figure>();
     types.add<Light>();
     types.add<LitWindows>();
     types.add<MeshRenderer>();
