@@ -180,6 +180,11 @@ struct ComponentType {
     enum PhysicsEvent : uint8_t { TriggerEnter = 1, TriggerStay = 2, TriggerExit = 4, CollisionEnter = 8 };
     uint8_t physicsEvents = TriggerEnter | TriggerStay | TriggerExit | CollisionEnter;
     bool handles(PhysicsEvent e) const { return (physicsEvents & e) != 0; }
+    // The same for the frame hooks: the scene's Update and FixedUpdate loops walk only the components
+    // whose class overrides them.
+    enum FrameHook : uint8_t { UpdateHook = 1, FixedUpdateHook = 2 };
+    uint8_t frameHooks = UpdateHook | FixedUpdateHook;
+    bool runs(FrameHook h) const { return (frameHooks & h) != 0; }
 
     const Field* field(std::string_view n) const;
     const Operation* operation(std::string_view n) const;
@@ -310,6 +315,8 @@ public:
             own(&T::OnTriggerStay, &C::OnTriggerStay, ComponentType::TriggerStay) |
             own(&T::OnTriggerExit, &C::OnTriggerExit, ComponentType::TriggerExit) |
             own(&T::OnCollisionEnter, &C::OnCollisionEnter, ComponentType::CollisionEnter));
+        t_.frameHooks = static_cast<uint8_t>(own(&T::Update, &C::Update, ComponentType::UpdateHook) |
+                                             own(&T::FixedUpdate, &C::FixedUpdate, ComponentType::FixedUpdateHook));
     }
 
     // Declares a field by its game name. The kind follows from the member's C++ type; the member may

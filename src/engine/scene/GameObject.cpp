@@ -11,20 +11,18 @@ namespace holdout {
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    if (activeCheckedAt_ == scene_->hierarchyVersion_) return activeCached_;
-    bool on = true;
-    for (const GameObject* o = this; o && on; o = o->parent_) on = o->activeSelf_;
-    activeCached_ = on;
-    activeCheckedAt_ = scene_->hierarchyVersion_;
-    return on;
+void GameObject::refreshActiveInHierarchy() {
+    const bool on = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (on == activeInHierarchy_) return;  // the subtree below depends on this flag alone
+    activeInHierarchy_ = on;
+    for (GameObject* ch : children_) ch->refreshActiveInHierarchy();
 }
 
 void GameObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     bool parentActive = !parent_ || parent_->activeInHierarchy();
     activeSelf_ = on;
-    ++scene_->hierarchyVersion_;
+    refreshActiveInHierarchy();
     if (!scene_->begun() || !parentActive) return;
     if (on)
         activate();
@@ -105,8 +103,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
     std::erase(from, this);
     parent_ = parent;
-    ++scene_->hierarchyVersion_;
     (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+    refreshActiveInHierarchy();
 
     if (keepWorldPose) {
         setPosition(wp);

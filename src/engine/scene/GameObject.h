@@ -35,7 +35,7 @@ public:
 
     // ---- activity
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Switches the object on or off. Runs Awake/OnEnable (or OnDisable) of the components that change
     // state, synchronously, depth-first. Setting the flag it already has does nothing.
     void setActive(bool on);
@@ -139,6 +139,9 @@ private:
     void activate();    // runs Awake/OnEnable down the hierarchy
     void deactivate();  // runs OnDisable down the hierarchy, stops routines
     void touchPose();
+    // Sets activeInHierarchy_ from the parent's flag and activeSelf_, down the subtree as far as it
+    // changes.
+    void refreshActiveInHierarchy();
 
     Scene* scene_;
     std::string name_;
@@ -151,10 +154,9 @@ private:
     Vec3 localScale_ = Vec3::one();
     uint32_t poseVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
-    // activeInHierarchy() as of the scene's hierarchy version `activeCheckedAt_` (asked for every
-    // component of both sides of every trigger pair, every step).
-    mutable uint64_t activeCheckedAt_ = 0;
-    mutable bool activeCached_ = false;
+    // Kept up to date by setActive and setParent: asked for every component in every frame loop and
+    // for both sides of every trigger pair, every step.
+    bool activeInHierarchy_ = true;
 };
 
 // ---- Component lookup shorthands

@@ -129,6 +129,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
+    // The components whose class has an Update / a FixedUpdate, in scene order.
+    std::vector<Component*> updaters_, fixedUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;  // the list being started; kept for its room
     std::unordered_map<std::type_index, SceneService*> services_;
@@ -136,9 +138,6 @@ private:
     std::vector<SceneService*> serviceOrder_;                 // run order
     std::vector<SceneService*> phaseServices_;                // serviceOrder_ as a phase began
     mutable GameObject* mainCamera_ = nullptr;
-    // Bumped whenever an object is switched on or off or changes parent: the objects' cached
-    // active-in-hierarchy answers older than this are stale.
-    uint64_t hierarchyVersion_ = 1;
 };
 
 }  // namespace holdout
