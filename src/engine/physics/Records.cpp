@@ -94,10 +94,31 @@ void PhysicsWorld::Impl::detach(Proxy& p) {
     p.resolved = false;
 }
 
+uint64_t PhysicsWorld::Impl::tagBit(const std::string& tag) {
+    auto [it, fresh] = tagBits.try_emplace(tag, static_cast<int>(std::min<size_t>(tagBits.size(), 63)));
+    return uint64_t{1} << it->second;
+}
+
+// Components without trigger hooks hear nothing; those that do not say which tags they act on hear all.
+Hearing PhysicsWorld::Impl::hearingOf(const GameObject& o) {
+    constexpr uint8_t kTriggerHooks =
+        ComponentType::TriggerEnter | ComponentType::TriggerStay | ComponentType::TriggerExit;
+    Hearing h{tagBit(o.tag()), 0};
+    for (const auto& c : o.components()) {
+        const ComponentType& t = c->type();
+        if (!(t.physicsEvents & kTriggerHooks)) continue;
+        if (!t.triggerTagsDeclared) return {h.tags, ~uint64_t{0}};
+        for (const std::string& tag : t.triggerTags) h.hears |= tagBit(tag);
+    }
+    return h;
+}
+
 void PhysicsWorld::Impl::attach(Proxy& p) {
     Collider& c = *p.collider;
     Rigidbody* rb = c.attachedRigidbody();
     p.body = rec(rb);
+    p.hearing = hearingOf(c.gameObject());
+    p.componentCount = c.gameObject().components().size();
     p.builtTrigger = c.isTrigger;
     p.key = shapeKeyOf(c);
     p.shape = makeShape(p.key);
@@ -168,9 +189,11 @@ void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
     b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
     const GameObject& bo = rb.gameObject();
     btTransform inv = poseOf(bo).inverse();
+    b.hearing = {};
     for (size_t i = 0; i < b.children.size(); ++i) {
         Proxy& p = *b.children[i];
         p.childIndex = static_cast<int>(i);
+        b.hearing |= p.hearing;
         b.compound->addChildShape(inv * colliderPose(p), p.shape.get());
     }
     btCollisionShape* shape =

@@ -180,6 +180,11 @@ struct ComponentType {
     enum PhysicsEvent : uint8_t { TriggerEnter = 1, TriggerStay = 2, TriggerExit = 4, CollisionEnter = 8 };
     uint8_t physicsEvents = TriggerEnter | TriggerStay | TriggerExit | CollisionEnter;
     bool handles(PhysicsEvent e) const { return (physicsEvents & e) != 0; }
+    // The tags of the colliders whose trigger events the class's hooks act on (a zombie's: forts and
+    // vehicles); empty with triggerTagsDeclared false: any. The physics world never makes a trigger
+    // pair that no hook on either side acts on.
+    std::vector<std::string> triggerTags;
+    bool triggerTagsDeclared = false;
     // The same for the frame hooks: the scene's Update and FixedUpdate loops walk only the components
     // whose class overrides them.
     enum FrameHook : uint8_t { UpdateHook = 1, FixedUpdateHook = 2 };
@@ -428,6 +433,14 @@ public:
     // Each object a reference names sits under a parent, which `what` names in the message ("its
     // panel": the component shows or hides the parent with it).
     TypeBuilder& parented(std::string_view name, std::string what);
+
+    // The tags of the other colliders that the class's trigger hooks act on: they return at once for
+    // any other (see ComponentType::triggerTags).
+    TypeBuilder& triggersFrom(std::initializer_list<std::string> tags) {
+        t_.triggerTags.assign(tags);
+        t_.triggerTagsDeclared = true;
+        return *this;
+    }
 
     // Allows more than one component of the type on one object (a second one is refused otherwise).
     TypeBuilder& repeatable() {
