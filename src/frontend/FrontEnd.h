@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/Window.h"
 
@@ -32,11 +33,16 @@ struct LoopOptions {
     float fixedFrameTime = 0;
 };
 
-// What a loop played: the frames run and the game time at the end of the last one.
+// What a loop played: the frames run, the game time at the end of the last one, and the wall time
+// of each frame drawn (as the F3 readout measures it).
 struct LoopPlayed {
     int64_t frames = 0;
     double gameTime = 0;
+    std::vector<float> frameSeconds;
 };
+
+// "frames: 3600, median 16.7 ms, 99th percentile 18.2 ms, worst 41.0 ms" (nearest rank).
+std::string frameTimeSummary(std::vector<float> frameSeconds);
 
 // Runs until the window closes or `quitAfter` has passed. Returns 0, or 1 with `error` set when the
 // renderer cannot start or the screenshot cannot be written; `played` (when given) says how much was
