@@ -45,7 +45,8 @@ class FortProbe : public Component {
 public:
     std::vector<std::string>* log = nullptr;
     void OnTriggerEnter(Collider& o) override {
-        if (o.gameObject().compareTag("fort")) log->push_back(gameObject().name() + " enter " + o.gameObject().name());
+        if (o.gameObject().compareTag("fort"))
+            log->push_back(gameObject().name() + " enter " + o.gameObject().name());
     }
 };
 HOLDOUT_REGISTER(FortProbe) { t.triggersFrom({"fort"}); }
@@ -502,8 +503,8 @@ TEST_F(PhysicsTest, TriggerPairsThatNoHookActsOnAreNeverMade) {
 
     reach.setPosition({0.2f, 0, 0});
     f.step();
-    EXPECT_EQ(take(), (Log{"Reach enter ZombieA", "Reach enter ZombieB", "Reach enter Fort", "Reach stay ZombieA",
-                           "Reach stay ZombieB", "Reach stay Fort"}));
+    EXPECT_EQ(take(), (Log{"Reach enter ZombieA", "Reach enter ZombieB", "Reach enter Fort",
+                           "Reach stay ZombieA", "Reach stay ZombieB", "Reach stay Fort"}));
     reach.setPosition({10, 0, 0});
     f.step();
     take();

@@ -213,6 +213,11 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Proxy>> proxies;   // registration order
     std::vector<std::unique_ptr<BodyRec>> bodies;  // registration order
     std::vector<std::unique_ptr<Owner>> owners;    // stable addresses for user pointers
+    // Records of colliders and bodies that left, kept for the next to join (a pooled bullet fired
+    // joins and leaves every few frames), so that a steady step allocates none.
+    std::vector<std::unique_ptr<Proxy>> spareProxies;
+    std::vector<std::unique_ptr<BodyRec>> spareBodies;
+    std::vector<std::unique_ptr<Owner>> spareOwners;
     bool bodiesChanged = true;  // bodies came, went or changed kind: attachments may differ
     // A bit for each tag in the order first seen; tags past the 63rd share the last bit.
     std::unordered_map<std::string, int> tagBits;

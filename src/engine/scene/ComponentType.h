@@ -320,8 +320,9 @@ public:
             own(&T::OnTriggerStay, &C::OnTriggerStay, ComponentType::TriggerStay) |
             own(&T::OnTriggerExit, &C::OnTriggerExit, ComponentType::TriggerExit) |
             own(&T::OnCollisionEnter, &C::OnCollisionEnter, ComponentType::CollisionEnter));
-        t_.frameHooks = static_cast<uint8_t>(own(&T::Update, &C::Update, ComponentType::UpdateHook) |
-                                             own(&T::FixedUpdate, &C::FixedUpdate, ComponentType::FixedUpdateHook));
+        t_.frameHooks =
+            static_cast<uint8_t>(own(&T::Update, &C::Update, ComponentType::UpdateHook) |
+                                 own(&T::FixedUpdate, &C::FixedUpdate, ComponentType::FixedUpdateHook));
     }
 
     // Declares a field by its game name. The kind follows from the member's C++ type; the member may

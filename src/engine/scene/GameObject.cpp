@@ -8,6 +8,30 @@
 
 namespace holdout {
 
+namespace {
+
+// The children as they were when an activation began, in a list the scene keeps for the next.
+class ChildrenAsOfNow {
+public:
+    ChildrenAsOfNow(std::deque<std::vector<GameObject*>>& lists, size_t& inUse,
+                    const std::vector<GameObject*>& children)
+        : inUse_(inUse) {
+        if (inUse_ == lists.size()) lists.emplace_back();
+        list_ = &lists[inUse_++];
+        list_->assign(children.begin(), children.end());
+    }
+    ~ChildrenAsOfNow() { --inUse_; }
+    ChildrenAsOfNow(const ChildrenAsOfNow&) = delete;
+    ChildrenAsOfNow& operator=(const ChildrenAsOfNow&) = delete;
+    const std::vector<GameObject*>& list() const { return *list_; }
+
+private:
+    size_t& inUse_;
+    std::vector<GameObject*>* list_;
+};
+
+}  // namespace
+
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
@@ -46,8 +70,8 @@ void GameObject::activate() {
             if (!c->started_) scene_->queueStart(*c);
         }
     }
-    auto kids = children_;
-    for (GameObject* ch : kids)
+    ChildrenAsOfNow kids(scene_->childLists_, scene_->childListsInUse_, children_);
+    for (GameObject* ch : kids.list())
         if (ch->parent_ == this && ch->activeSelf_) ch->activate();
 }
 
@@ -60,8 +84,8 @@ void GameObject::deactivate() {
             c->OnDisable();
         }
     }
-    auto kids = children_;
-    for (GameObject* ch : kids)
+    ChildrenAsOfNow kids(scene_->childLists_, scene_->childListsInUse_, children_);
+    for (GameObject* ch : kids.list())
         if (ch->parent_ == this && ch->activeSelf_) ch->deactivate();
 }
 
@@ -157,6 +181,12 @@ void GameObject::setPosition(const Vec3& p) {
 
 void GameObject::setRotation(const Quat& q) {
     setLocalRotation(parent_ ? (parent_->rotation().inverse() * q).normalized() : q);
+}
+
+void GameObject::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q;
+    touchPose();
 }
 
 Vec3 GameObject::transformPoint(const Vec3& local) const {

@@ -72,6 +72,9 @@ public:
     Vec3 lossyScale() const;
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
+    // Both as the two calls above would set them, with one change of the pose (the crowd moves
+    // every agent's object each frame).
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(const Vec3& deg) { setRotation(Quat::euler(deg)); }
 

@@ -15,6 +15,7 @@
 //
 // Components are called in scene order: the order in which they were added.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -132,6 +133,11 @@ private:
     // The components whose class has an Update / a FixedUpdate, in scene order.
     std::vector<Component*> updaters_, fixedUpdaters_;
     std::vector<Component*> pendingStart_;
+    // Copies of children lists that activation walks (hooks may re-parent the children), one per
+    // level of activations running inside each other, kept for their room. A deque: a deeper level
+    // added leaves the lists in use where they are.
+    std::deque<std::vector<GameObject*>> childLists_;
+    size_t childListsInUse_ = 0;
     std::vector<Component*> startBatch_;  // the list being started; kept for its room
     std::unordered_map<std::type_index, SceneService*> services_;
     std::vector<std::unique_ptr<SceneService>> serviceList_;  // ownership, in creation order
