@@ -15,6 +15,11 @@
 // run builds the meshes (at the load, and as the first frame's changes settle), the second finds
 // them kept, as every load of a game after its first does. The counters are the second run's,
 // but for first_*.
+//
+// BM_City_FirstSeconds_Paced60Hz: the first three seconds of a game at day 12 in a process that has
+// built no mesh yet, each frame held to 1/60 s of wall time as a window plays it: the most a frame
+// spends in navigation, the swap at 0.5 s to the mesh the worker built included. Registered first, so
+// that it runs before the others here have filled the cache.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +29,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Game.h"
@@ -37,6 +43,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kFrames = 60 * 60;
+
+void BM_City_FirstSeconds_Paced60Hz(benchmark::State& state);
+BENCHMARK(BM_City_FirstSeconds_Paced60Hz)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int activeZombies(Scene& scene) {
     int n = 0;
@@ -166,6 +175,35 @@ LongRun runLong(Runtime& rt) {
     std::nth_element(totals.begin(), totals.begin() + kLongFrames * 99 / 100, totals.end());
     r.p99 = totals[kLongFrames * 99 / 100];
     return r;
+}
+
+void BM_City_FirstSeconds_Paced60Hz(benchmark::State& state) {
+    constexpr int kPacedFrames = 3 * 60;
+    FrameCost worst;
+    int worstFrame = -1;
+    for (auto _ : state) {
+        SessionOptions o;
+        o.sets = {{"day", 11}, {"tut", 6}};
+        std::string error;
+        auto session = openSession(o, &error);
+        if (!session) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        FrameCost cost;
+        probe(session->scene(), cost);
+        auto next = Clock::now();
+        for (int i = 0; i < kPacedFrames; ++i) {
+            cost = FrameCost{};
+            session->runtime().frame(kDt);
+            if (cost.navigation > worst.navigation) worst = cost, worstFrame = i;
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    state.counters["worst_nav_ms"] = worst.navigation * 1e3;
+    state.counters["worst_nav_at_s"] = worstFrame * kDt;
+    state.counters["meshes_built"] = NavWorld::meshesBuilt();
 }
 
 // Two runs in one process: the first builds the meshes, the second finds them kept (as every later

@@ -1,11 +1,12 @@
 // A night at scale, the workload that bench/night_vs_peer.sh runs beside the peer engine: a 200 x 200 m
 // ground with eight 4 x 2 x 4 boxes round the centre, N zombies from the game's own prefab (3.5 m/s)
 // woken on rings 55-65 m out by a spawn group and chasing a player at the centre, who holds a pistol
-// firing pooled bullets (r 0.1 m, 15 m/s) every 0.1 s into a 12 m reach, and cannot die. Zombies take
-// 3 hits. Physics at 50 Hz, frames of 1/60 s, 3,000 frames.
+// firing pooled bullets (r 0.1 m, 15 m/s) every 0.075 s into a 12 m reach, and cannot die. Zombies
+// take 3 hits. Physics at 50 Hz, frames of 1/60 s, 3,000 frames.
 //
-// Reports ms per frame, heap allocations per frame (operator new, counted over the measured frames)
-// and the process's peak resident memory. One N per process gives a clean peak:
+// Reports ms per frame, heap allocations per frame (operator new, counted over the measured frames),
+// the process's peak resident memory, and the shots fired and the zombies killed over the frames.
+// One N per process gives a clean peak:
 //   bench_night --benchmark_filter='BM_Night/500$'
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,7 @@
 #include "engine/scene/Scene.h"
 #include "game/enemies/Zombie.h"
 #include "game/enemies/ZombieGenerator.h"
+#include "game/weapons/GunHold.h"
 #include "support/SimFixture.h"
 
 namespace {
@@ -71,6 +73,7 @@ using nlohmann::json;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kFrames = 3000;
 constexpr int kBullets = 60;
+constexpr int32_t kRounds = 2000000000;
 
 json box(const std::string& name, std::array<float, 3> pos, std::array<float, 3> size, bool walkable) {
     return {
@@ -200,11 +203,12 @@ void BM_Night(benchmark::State& state) {
     int64_t frames = 0;
     double seconds = 0;
     Crowd crowd;
+    int64_t shots = 0, kills = 0;
     for (auto _ : state) {
         state.PauseTiming();
         test::SimFixture f;
         f.store.set("curGun", 1);
-        f.store.set("pistolAmmo", 2000000000);
+        f.store.set("pistolAmmo", kRounds);
         std::string error;
         auto scene = loadSceneFile(f.runtime, 0, file, LoadOptions{defaultContentDir()}, &error);
         if (!scene) {
@@ -217,6 +221,8 @@ void BM_Night(benchmark::State& state) {
         wakeChildren(*f.scene().find("Night"), n);
         state.ResumeTiming();
         GameObject& night = *f.scene().find("Night");
+        const auto& holder = *f.scene().find("Player")->getComponent<GunHold>();
+        const int64_t killsBefore = f.store.get("kill");
         const int64_t before = gAllocations.load();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFrames; ++i) {
@@ -229,6 +235,9 @@ void BM_Night(benchmark::State& state) {
         frames += kFrames;
         state.PauseTiming();
         crowd = crowdAtEnd(night, f.scene().find("Player")->position());
+        // The holder's working count is the store's less what it spent since it last wrote back.
+        shots += kRounds - holder.Ammo;
+        kills += f.store.get("kill") - killsBefore;
         state.ResumeTiming();
     }
     std::filesystem::remove(file);
@@ -238,6 +247,8 @@ void BM_Night(benchmark::State& state) {
     state.counters["pairs_overlapping"] = crowd.overlapping;
     state.counters["closest_pair_m"] = crowd.closest;
     const double perFrame = frames ? 1.0 / static_cast<double>(frames) : 0;
+    state.counters["shots"] = static_cast<double>(shots);
+    state.counters["kills"] = static_cast<double>(kills);
     state.counters["ms_per_frame"] = seconds * 1000.0 * perFrame;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) * perFrame;
     state.counters["peak_rss_MB"] = peakRssMb();
@@ -246,6 +257,8 @@ BENCHMARK(BM_Night)
     ->Arg(100)
     ->Arg(500)
     ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

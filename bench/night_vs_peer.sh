@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The night benchmark beside the peer engine: for each N, paired runs (holdout, then the peer) repeated
-# REPEATS times; prints the medians of ms per frame, allocations per frame and whole-process peak
-# memory, and holdout's ratio to the peer.
+# REPEATS times; prints the medians of ms per frame, allocations per frame, whole-process peak
+# memory, and holdout's shots and kills, with holdout's ratio to the peer.
 #   bench/night_vs_peer.sh [REPEATS] [N...]      (defaults: 3, and 100 500 2000)
 # holdout's figure is bench_night's own (frames only, load left out); the peer's is what its run.sh
-# prints. The peer is skipped, with the reason, when it cannot run here (or NO_PEER is set).
+# prints. The peer is skipped, with the reason, when it cannot run here (or NO_PEER is set), and above
+# PEER_MAX_N zombies (default 2000: a run of its 4,000 takes over twenty minutes).
 # BEFORE_BIN (with BEFORE_CONTENT, the content folder it ran with) adds an older build to each pair,
 # so that a change is measured before and after on one machine in one run.
 set -eu
@@ -41,12 +42,14 @@ holdout() {
     local label=$1 exe=$2 n=$3
     HOLDOUT_CONTENT_DIR=${4:-${HOLDOUT_CONTENT_DIR:-}} /usr/bin/time -f %M -o "$tmp/rss" \
         "$exe" --benchmark_filter="BM_Night/$n/" --benchmark_format=json > "$tmp/out.json" 2> /dev/null
-    python3 -c 'import json,sys; b=json.load(open(sys.argv[1]))["benchmarks"][0]; print(b["ms_per_frame"], b["allocs_per_frame"])' \
+    python3 -c 'import json,sys; b=json.load(open(sys.argv[1]))["benchmarks"][0]; print(b["ms_per_frame"], b["allocs_per_frame"], b.get("shots", -1), b.get("kills", -1))' \
         "$tmp/out.json" > "$tmp/fig"
-    local ms allocs
-    read -r ms allocs < "$tmp/fig"
+    local ms allocs shots kills
+    read -r ms allocs shots kills < "$tmp/fig"
     echo "$ms" >> "$tmp/${label}_ms_$n"
     echo "$allocs" >> "$tmp/${label}_alloc_$n"
+    echo "$shots" >> "$tmp/${label}_shots_$n"
+    echo "$kills" >> "$tmp/${label}_kills_$n"
     awk '{print $1 / 1024}' "$tmp/rss" >> "$tmp/${label}_rss_$n"
 }
 
@@ -54,7 +57,7 @@ for n in $sizes; do
     for ((r = 0; r < repeats; r++)); do
         [ -n "${BEFORE_BIN:-}" ] && holdout before "$BEFORE_BIN" "$n" "${BEFORE_CONTENT:-}"
         holdout now "$bin" "$n"
-        if [ -z "$peer_reason" ]; then
+        if [ -z "$peer_reason" ] && [ "$n" -le "${PEER_MAX_N:-2000}" ]; then
             line=$(/usr/bin/time -f %M -o "$tmp/rss" "$peer/run.sh" "$n" "$frames" | head -1)
             # The first field of that name: the line also has phys_script_ms_per_frame and others.
             echo "$line" | tr ' ' '\n' | sed -n 's/^ms_per_frame=//p' | head -1 >> "$tmp/p_ms_$n"
@@ -65,10 +68,10 @@ done
 
 labels="now"
 [ -n "${BEFORE_BIN:-}" ] && labels="before now"
-printf '%-4s %-7s %11s %9s %8s %13s %20s\n' N build "holdout ms" "peer ms" ratio "allocs/frame" "peak RSS (MB) h/peer"
+printf '%-4s %-7s %11s %9s %8s %13s %20s %7s %6s\n' N build "holdout ms" "peer ms" ratio "allocs/frame" "peak RSS (MB) h/peer" shots kills
 for n in $sizes; do
     pm=nan pr=nan
-    if [ -z "$peer_reason" ]; then
+    if [ -s "$tmp/p_ms_$n" ]; then
         pm=$(median < "$tmp/p_ms_$n")
         pr=$(median < "$tmp/p_rss_$n")
     fi
@@ -76,9 +79,11 @@ for n in $sizes; do
         hm=$(median < "$tmp/${l}_ms_$n")
         ha=$(median < "$tmp/${l}_alloc_$n")
         hr=$(median < "$tmp/${l}_rss_$n")
-        awk -v n="$n" -v l="$l" -v hm="$hm" -v pm="$pm" -v ha="$ha" -v hr="$hr" -v pr="$pr" 'BEGIN {
+        hs=$(median < "$tmp/${l}_shots_$n")
+        hk=$(median < "$tmp/${l}_kills_$n")
+        awk -v n="$n" -v l="$l" -v hm="$hm" -v pm="$pm" -v ha="$ha" -v hr="$hr" -v pr="$pr" -v hs="$hs" -v hk="$hk" 'BEGIN {
             ratio = (pm == "nan" || pm == 0) ? "-" : sprintf("%.2f", hm / pm)
-            printf "%-4s %-7s %11.3f %9s %8s %13.1f %12.0f / %s\n", n, l, hm, (pm == "nan" ? "-" : pm), ratio, ha, hr, (pr == "nan" ? "-" : sprintf("%.0f", pr))
+            printf "%-4s %-7s %11.3f %9s %8s %13.1f %12.0f / %-5s %7d %6d\n", n, l, hm, (pm == "nan" ? "-" : pm), ratio, ha, hr, (pr == "nan" ? "-" : sprintf("%.0f", pr)), hs, hk
         }'
     done
 done

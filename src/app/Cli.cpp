@@ -128,6 +128,7 @@ int runCli(int argc, char** argv) {
                         "KEY=VALUE: write an integer into the save before the scene starts");
     playCmd->add_option("--window", window, "window size WxH (default 1280x720)");
     playCmd->add_flag("--fullscreen", play.fullscreen, "fill the screen");
+    playCmd->add_flag("--show-frame-time", play.showFrameTime, "the frame-time readout (F3) from the start");
     auto* shot =
         playCmd->add_option("--screenshot", play.screenshot, "write a PNG after --quit-after seconds");
     auto* quit =

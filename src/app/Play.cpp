@@ -147,6 +147,7 @@ int runPlay(const PlayOptions& options) {
     lo.quitAfter = options.quitAfter;
     lo.notice = notice;
     lo.damageNumbers = options.damageNumbers;
+    lo.showStats = options.showFrameTime;
     // A save that cannot be written is said when it happens, on screen and once on stderr, while the
     // store tries again at the end of every frame.
     // Nothing here is held by reference: in a page the loop outlives this function.
@@ -180,6 +181,7 @@ int runPlay(const PlayOptions& options) {
         std::cerr << "holdout play: " << error << "\n";
         return 1;
     }
+    std::cout << frontend::frameTimeSummary(played.frameSeconds) << "\n";
     if (recorder && !recorder->finish(played.frames, played.gameTime, &error)) {
         std::cerr << "holdout play: " << error << "\n";
         return 1;

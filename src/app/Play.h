@@ -17,8 +17,9 @@ struct PlayOptions {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
-    std::string screenshot;  // write a PNG after quitAfter seconds of game time and exit
-    double quitAfter = -1;   // seconds of game time, < 0: run until closed
+    bool showFrameTime = false;  // the F3 readout on from the start
+    std::string screenshot;      // write a PNG after quitAfter seconds of game time and exit
+    double quitAfter = -1;       // seconds of game time, < 0: run until closed
     // Input script played as by `holdout sim` (each frame then plays 1/60 s of game time), alongside
     // the window's own pointer; for screenshots and replays.
     std::string input;
@@ -29,7 +30,8 @@ struct PlayOptions {
     bool damageNumbers = false;  // hits show the damage as a number over the one hit
 };
 
-// Runs the game; returns the exit code (2 when there is no display, with a message).
+// Runs the game; returns the exit code (2 when there is no display, with a message). At the end it
+// prints how long the frames took (median, 99th percentile, worst).
 int runPlay(const PlayOptions& options);
 
 }  // namespace holdout

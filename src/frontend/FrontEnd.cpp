@@ -34,6 +34,18 @@ std::string format(const char* fmt, double a, double b = 0) {
 }
 }  // namespace
 
+std::string frameTimeSummary(std::vector<float> frameSeconds) {
+    if (frameSeconds.empty()) return "frames: 0";
+    std::sort(frameSeconds.begin(), frameSeconds.end());
+    const size_t n = frameSeconds.size();
+    // Nearest rank: the smallest time that at least p of the frames take no longer than.
+    auto rank = [&](size_t percent) { return frameSeconds[(n * percent + 99) / 100 - 1] * 1000.0; };
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "frames: %zu, median %.1f ms, 99th percentile %.1f ms, worst %.1f ms", n,
+                  rank(50), rank(99), frameSeconds.back() * 1000.0);
+    return buf;
+}
+
 float playedFrameTime(double measured, float maxFrameTime) {
     if (!(measured > 0)) return 0;
     return static_cast<float>(std::min(measured, static_cast<double>(maxFrameTime)));
@@ -127,6 +139,7 @@ public:
 
     // Counts a frame's measured wall time into the notice's time and the frame-time readout.
     void measured(double seconds) {
+        frameSeconds_.push_back(static_cast<float>(seconds));
         wall_ += seconds;
         statAccum_ += seconds;
         statWorst_ = std::max(statWorst_, seconds);
@@ -139,7 +152,7 @@ public:
         }
     }
 
-    LoopPlayed played() const { return {frames_, gameTime_, unpausedFrames_, unpausedTime_}; }
+    LoopPlayed played() const { return {frames_, gameTime_, unpausedFrames_, unpausedTime_, frameSeconds_}; }
 
 private:
     Window& window_;
@@ -153,6 +166,7 @@ private:
     Overlay overlay_;
     double gameTime_ = 0, wall_ = 0, unpausedTime_ = 0;
     int64_t frames_ = 0, unpausedFrames_ = 0;
+    std::vector<float> frameSeconds_;
     // Frame-time readout, averaged over half a second.
     double statAccum_ = 0, statWorst_ = 0, statShown_ = 0, statWorstShown_ = 0;
     int statFrames_ = 0;
@@ -167,9 +181,10 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
     float dt = 1.0f / 60.0f;
     for (;;) {
         const FrameLoop::Step step = loop.frame(dt, error);
-        if (played) *played = loop.played();
-        if (step == FrameLoop::Step::Failed) return 1;
-        if (step == FrameLoop::Step::Done) break;
+        if (step == FrameLoop::Step::Failed || step == FrameLoop::Step::Done) {
+            if (played) *played = loop.played();
+            return step == FrameLoop::Step::Failed ? 1 : 0;
+        }
         if (step == FrameLoop::Step::Wait) {  // minimised: nothing to draw, the game waits
             SDL_Delay(50);
             last = SDL_GetPerformanceCounter();
@@ -189,7 +204,6 @@ int runLoop(Window& window, Runtime& runtime, const LoopOptions& options, std::s
         loop.measured(measured);
         dt = playedFrameTime(measured, options.maxFrameTime);
     }
-    return 0;
 }
 
 #ifdef __EMSCRIPTEN__

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/Window.h"
 
@@ -39,13 +40,18 @@ struct LoopOptions {
 };
 
 // What a loop played: the frames run and the time at the end of the last one (the clock of an input
-// script), and of those the frames in which game time ran and the game time they played.
+// script), of those the frames in which game time ran and the game time they played, and the wall
+// time of each frame drawn (as the F3 readout measures it).
 struct LoopPlayed {
     int64_t frames = 0;
     double gameTime = 0;
     int64_t unpausedFrames = 0;
     double unpausedTime = 0;
+    std::vector<float> frameSeconds;
 };
+
+// "frames: 3600, median 16.7 ms, 99th percentile 18.2 ms, worst 41.0 ms" (nearest rank).
+std::string frameTimeSummary(std::vector<float> frameSeconds);
 
 // Runs until the window closes or `quitAfter` has passed. Returns 0, or 1 with `error` set when the
 // renderer cannot start or the screenshot cannot be written; `played` (when given) says how much was

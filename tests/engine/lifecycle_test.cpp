@@ -135,7 +135,8 @@ TEST_F(LifecycleTest, ChildOfInactiveParentWakesWithTheParent) {
     EXPECT_EQ(log, (Log{"c:Awake", "c:OnEnable"}));
 }
 
-// The answer is cached per object: every change of an ancestor's flag or of the parent chain shows.
+// The answer is kept per object: every change of an ancestor's flag or of the parent chain shows,
+// however deep, and an object switched off itself stays off under an ancestor switched on.
 TEST_F(LifecycleTest, ActiveInHierarchyFollowsAncestorsAndReparenting) {
     auto& a = f.object("A");
     auto& b = f.object("B", &a);
@@ -156,6 +157,54 @@ TEST_F(LifecycleTest, ActiveInHierarchyFollowsAncestorsAndReparenting) {
     EXPECT_TRUE(c.activeInHierarchy());
     off.setActive(true);
     EXPECT_TRUE(b.activeInHierarchy());
+
+    // Below an object that is off itself, nothing follows its ancestors until it is on again.
+    auto& d = f.object("D", &c);
+    auto& e = f.object("E", &d);
+    d.setActive(false);
+    a.setActive(false);
+    a.setActive(true);
+    EXPECT_TRUE(c.activeInHierarchy());
+    EXPECT_FALSE(d.activeInHierarchy());
+    EXPECT_FALSE(e.activeInHierarchy());
+    d.setActive(true);
+    EXPECT_TRUE(e.activeInHierarchy());
+    // Made under an inactive parent, and moved out from under it.
+    a.setActive(false);
+    auto& g = f.object("G", &e);
+    EXPECT_FALSE(g.activeInHierarchy());
+    g.setParent(nullptr);
+    EXPECT_TRUE(g.activeInHierarchy());
+    e.setParent(&off);
+    EXPECT_TRUE(e.activeInHierarchy());
+    EXPECT_FALSE(d.activeInHierarchy());
+}
+
+// Only a class with Update (or FixedUpdate) of its own, or from a base below Component, is called in
+// that loop, in scene order with the others.
+class FixedOnly : public Component {
+    HOLDOUT_COMPONENT(FixedOnly)
+public:
+    std::vector<std::string>* log = nullptr;
+    void FixedUpdate() override { log->push_back("fixed:FixedUpdate"); }
+};
+HOLDOUT_REGISTER(FixedOnly) {}
+
+TEST_F(LifecycleTest, FrameLoopsCallTheClassesThatHaveTheHookInSceneOrder) {
+    recorder(f.object("A"), "a");
+    f.object("B").addComponent<FixedOnly>().log = &log;
+    recorder<EarlyRecorder>(f.object("C"), "c");  // Update from its base
+    f.begin();
+    f.step();
+    log.clear();
+    f.step(3);
+    Log updates, fixed, everyStep;
+    for (const auto& e : log) (e.find(":FixedUpdate") != std::string::npos ? fixed : updates).push_back(e);
+    EXPECT_EQ(updates, (Log{"a:Update", "c:Update", "a:Update", "c:Update", "a:Update", "c:Update"}));
+    ASSERT_FALSE(fixed.empty());
+    for (size_t i = 0; i < fixed.size() / 3; ++i)
+        everyStep.insert(everyStep.end(), {"a:FixedUpdate", "fixed:FixedUpdate", "c:FixedUpdate"});
+    EXPECT_EQ(fixed, everyStep);
 }
 
 TEST_F(LifecycleTest, InactiveObjectsGetNoFrameCallsAndSameFlagDoesNothing) {

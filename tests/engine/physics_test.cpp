@@ -9,6 +9,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/SimFixture.h"
 
@@ -37,6 +38,18 @@ private:
     }
 };
 HOLDOUT_REGISTER(PhysicsProbe) { t.repeatable(); }
+
+// Acts on triggers of forts only, as it says in its type: like a zombie's hooks.
+class FortProbe : public Component {
+    HOLDOUT_COMPONENT(FortProbe)
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnTriggerEnter(Collider& o) override {
+        if (o.gameObject().compareTag("fort"))
+            log->push_back(gameObject().name() + " enter " + o.gameObject().name());
+    }
+};
+HOLDOUT_REGISTER(FortProbe) { t.triggersFrom({"fort"}); }
 
 namespace {
 
@@ -459,6 +472,46 @@ TEST_F(PhysicsTest, TwoKinematicBodiesNeverTouchButStillMeetTriggersAndDynamicBo
     crate.setPosition({-0.35f, 0, 0});
     f.step(3);
     EXPECT_EQ(take(), (Log{"PelletA contact Crate", "Crate contact PelletA"}));
+}
+
+// A trigger pair is made when a hook on either side acts on the other's tag: two zombies that hear
+// only forts never pair, while each pairs with the fort, and with a probe that hears everything. A
+// hook added later to a zombie makes its pairs from the next step.
+TEST_F(PhysicsTest, TriggerPairsThatNoHookActsOnAreNeverMade) {
+    auto zombie = [&](const std::string& name, Vec3 at) -> GameObject& {
+        GameObject& z = make(name, at);
+        z.setTag("zombie");
+        body(z, true);
+        sphere(z, 0.5f, true);
+        z.addComponent<FortProbe>().log = &log;
+        return z;
+    };
+    zombie("ZombieA", {0, 0, 0});
+    GameObject& b = zombie("ZombieB", {0.3f, 0, 0});
+    GameObject& fort = make("Fort", {0, 0, 0});
+    fort.setTag("fort");
+    box(fort, {4, 2, 4}, true);
+    GameObject& reach = make("Reach", {10, 0, 0});
+    body(reach, true);
+    sphere(reach, 1, true);
+    probe(reach);
+    f.begin();
+    f.step();
+    EXPECT_EQ(take(), (Log{"ZombieA enter Fort", "ZombieB enter Fort"}));
+    auto& world = f.scene().service<PhysicsWorld>().impl();
+    EXPECT_EQ(world.triggerPairs.size(), 2u) << "no pair of the two zombies";
+
+    reach.setPosition({0.2f, 0, 0});
+    f.step();
+    EXPECT_EQ(take(), (Log{"Reach enter ZombieA", "Reach enter ZombieB", "Reach enter Fort",
+                           "Reach stay ZombieA", "Reach stay ZombieB", "Reach stay Fort"}));
+    reach.setPosition({10, 0, 0});
+    f.step();
+    take();
+
+    probe(b);
+    f.step();
+    EXPECT_EQ(take(), (Log{"ZombieB enter ZombieA", "ZombieB stay ZombieA", "ZombieB stay Fort"}));
 }
 
 TEST_F(PhysicsTest, ContactNamesTheChildColliderOfABodyThatTouched) {

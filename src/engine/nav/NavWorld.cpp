@@ -335,13 +335,21 @@ void NavWorld::frameStep(float dt) {
         const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex);
         GameObject& o = a->gameObject();
         Vec3 p = toVec(ag->npos);
-        if ((p - o.position()).sqrLength() > 0) o.setPosition(p);
+        const bool moves = (p - o.position()).sqrLength() > 0;
         Vec3 v{ag->vel[0], 0, ag->vel[2]};
+        Quat turned;
+        bool turns = false;
         if (a->updateRotation && v.sqrLength() > 1e-4f) {
             Quat to = Quat::lookRotation(v);
             Quat now = o.rotation();
-            if (angle(now, to) > 0) o.setRotation(rotateTowards(now, to, a->angularSpeed * dt));
+            if ((turns = angle(now, to) > 0)) turned = rotateTowards(now, to, a->angularSpeed * dt);
         }
+        if (moves && turns)
+            o.setPositionAndRotation(p, turned);
+        else if (moves)
+            o.setPosition(p);
+        else if (turns)
+            o.setRotation(turned);
         a->placedPoseVersion = o.poseVersion();
         a->placedPosition = o.position();
     }

@@ -19,7 +19,13 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     // Colliders of one body never meet each other.
     BodyRec* b0 = w0->body ? w0->body : (w0->proxy ? w0->proxy->body : nullptr);
     BodyRec* b1 = w1->body ? w1->body : (w1->proxy ? w1->proxy->body : nullptr);
-    return !(b0 && b0 == b1);
+    if (b0 && b0 == b1) return false;
+    // Solids always meet (they push each other); a pair with a trigger only when one side hears it.
+    const bool trigger = (w0->proxy && w0->proxy->builtTrigger) || (w1->proxy && w1->proxy->builtTrigger);
+    if (!trigger) return true;
+    const Hearing& h0 = w0->proxy ? w0->proxy->hearing : w0->body->hearing;
+    const Hearing& h1 = w1->proxy ? w1->proxy->hearing : w1->body->hearing;
+    return (h0.hears & h1.tags) || (h1.hears & h0.tags);
 }
 
 namespace {

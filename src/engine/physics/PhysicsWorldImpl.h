@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -57,6 +59,18 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k);
 
 struct BodyRec;
 
+// Who hears a trigger pair: the tags of a collision object's colliders' objects, and the tags that
+// the trigger hooks of the components there act on, as bits (PhysicsWorld::Impl::tagBit). A trigger
+// pair is made only when one side hears the other.
+struct Hearing {
+    uint64_t tags = 0, hears = 0;
+    Hearing& operator|=(const Hearing& o) {
+        tags |= o.tags;
+        hears |= o.hears;
+        return *this;
+    }
+};
+
 // One collider known to the world: either a collision object of its own (static colliders,
 // triggers, colliders of kinematic bodies) or one child shape of a dynamic body.
 struct Proxy {
@@ -74,6 +88,8 @@ struct Proxy {
     // The object's pose version when the body it moves with was last looked up: re-parenting the
     // object or any ancestor bumps it.
     uint32_t bodyCheckedVersion = 0;
+    Hearing hearing;
+    size_t componentCount = 0;  // on its object when the hearing was found: one added may hear more
     // Child of a dynamic body:
     int childIndex = -1;
 
@@ -92,6 +108,7 @@ struct BodyRec {
     uint32_t poseVersion = 0;
     float builtMass = -1;
     bool built = false;
+    Hearing hearing;  // of its children
 };
 
 // What a Bullet collision object stands for.
@@ -170,7 +187,8 @@ inline btTransform colliderPose(const Proxy& p) {
 
 // ---- the world
 
-// Colliders of one body never meet each other (NarrowPhase.cpp).
+// Colliders of one body never meet each other, and a trigger pair that neither side hears is never
+// made (NarrowPhase.cpp).
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
@@ -195,7 +213,14 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Proxy>> proxies;   // registration order
     std::vector<std::unique_ptr<BodyRec>> bodies;  // registration order
     std::vector<std::unique_ptr<Owner>> owners;    // stable addresses for user pointers
+    // Records of colliders and bodies that left, kept for the next to join (a pooled bullet fired
+    // joins and leaves every few frames), so that a steady step allocates none.
+    std::vector<std::unique_ptr<Proxy>> spareProxies;
+    std::vector<std::unique_ptr<BodyRec>> spareBodies;
+    std::vector<std::unique_ptr<Owner>> spareOwners;
     bool bodiesChanged = true;  // bodies came, went or changed kind: attachments may differ
+    // A bit for each tag in the order first seen; tags past the 63rd share the last bit.
+    std::unordered_map<std::string, int> tagBits;
 
     std::vector<PairKey> triggerPairs;  // sorted
     PairMarks triggerMarks;             // the same pairs
@@ -231,6 +256,8 @@ struct PhysicsWorld::Impl {
     void detach(Proxy& p);
     void addStandalone(Proxy& p);
     void rebuildBody(BodyRec& b);
+    uint64_t tagBit(const std::string& tag);
+    Hearing hearingOf(const GameObject& o);
     void applySettings(BodyRec& b);
 
     // Before the step: Bullet brought up to date with the objects (Sync.cpp). `stepping`: before a

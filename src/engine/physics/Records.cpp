@@ -5,6 +5,26 @@
 namespace holdout {
 
 namespace {
+// A record from the spares, made as new, or a new one.
+template <class T>
+std::unique_ptr<T> reuse(std::vector<std::unique_ptr<T>>& spares) {
+    if (spares.empty()) return std::make_unique<T>();
+    std::unique_ptr<T> r = std::move(spares.back());
+    spares.pop_back();
+    *r = T{};
+    return r;
+}
+
+// Moves the record that holds `p` out of `list` into `spares`, keeping the others in order.
+template <class T>
+void retire(std::vector<std::unique_ptr<T>>& list, std::vector<std::unique_ptr<T>>& spares, const T* p) {
+    auto it =
+        std::find_if(list.begin(), list.end(), [p](const std::unique_ptr<T>& q) { return q.get() == p; });
+    if (it == list.end()) return;
+    spares.push_back(std::move(*it));
+    list.erase(it);
+}
+
 // Without the static flag Bullet would neither keep the body awake nor derive its velocity.
 void makeKinematic(btRigidBody& body) {
     body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -16,7 +36,7 @@ void makeKinematic(btRigidBody& body) {
 
 void PhysicsWorld::Impl::addCollider(Collider& c) {
     if (c.handle) return;
-    auto p = std::make_unique<Proxy>();
+    auto p = reuse(spareProxies);
     p->collider = &c;
     p->id = nextId++;
     c.handle = p.get();
@@ -37,12 +57,12 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
     detach(*p);
     forgetPairs(&c);
     c.handle = nullptr;
-    std::erase_if(proxies, [p](const std::unique_ptr<Proxy>& q) { return q.get() == p; });
+    retire(proxies, spareProxies, p);
 }
 
 void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     if (rb.handle) return;
-    auto b = std::make_unique<BodyRec>();
+    auto b = reuse(spareBodies);
     b->rb = &rb;
     rb.handle = b.get();
     bodies.push_back(std::move(b));
@@ -63,20 +83,19 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
         dropOwner(b->body->getUserPointer());
     }
     rb.handle = nullptr;
-    std::erase_if(bodies, [b](const std::unique_ptr<BodyRec>& q) { return q.get() == b; });
+    retire(bodies, spareBodies, b);
     bodiesChanged = true;
 }
 
 // ---- building and tearing down the Bullet side of a collider or body
 
 Owner* PhysicsWorld::Impl::newOwner(Proxy* p, BodyRec* b) {
-    owners.push_back(std::make_unique<Owner>(Owner{p, b}));
+    owners.push_back(reuse(spareOwners));
+    *owners.back() = Owner{p, b};
     return owners.back().get();
 }
 
-void PhysicsWorld::Impl::dropOwner(void* ptr) {
-    std::erase_if(owners, [ptr](const std::unique_ptr<Owner>& o) { return o.get() == ptr; });
-}
+void PhysicsWorld::Impl::dropOwner(void* ptr) { retire(owners, spareOwners, static_cast<const Owner*>(ptr)); }
 
 void PhysicsWorld::Impl::detach(Proxy& p) {
     if (p.object) {
@@ -94,10 +113,31 @@ void PhysicsWorld::Impl::detach(Proxy& p) {
     p.resolved = false;
 }
 
+uint64_t PhysicsWorld::Impl::tagBit(const std::string& tag) {
+    auto [it, fresh] = tagBits.try_emplace(tag, static_cast<int>(std::min<size_t>(tagBits.size(), 63)));
+    return uint64_t{1} << it->second;
+}
+
+// Components without trigger hooks hear nothing; those that do not say which tags they act on hear all.
+Hearing PhysicsWorld::Impl::hearingOf(const GameObject& o) {
+    constexpr uint8_t kTriggerHooks =
+        ComponentType::TriggerEnter | ComponentType::TriggerStay | ComponentType::TriggerExit;
+    Hearing h{tagBit(o.tag()), 0};
+    for (const auto& c : o.components()) {
+        const ComponentType& t = c->type();
+        if (!(t.physicsEvents & kTriggerHooks)) continue;
+        if (!t.triggerTagsDeclared) return {h.tags, ~uint64_t{0}};
+        for (const std::string& tag : t.triggerTags) h.hears |= tagBit(tag);
+    }
+    return h;
+}
+
 void PhysicsWorld::Impl::attach(Proxy& p) {
     Collider& c = *p.collider;
     Rigidbody* rb = c.attachedRigidbody();
     p.body = rec(rb);
+    p.hearing = hearingOf(c.gameObject());
+    p.componentCount = c.gameObject().components().size();
     p.builtTrigger = c.isTrigger;
     p.key = shapeKeyOf(c);
     p.shape = makeShape(p.key);
@@ -168,9 +208,11 @@ void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
     b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
     const GameObject& bo = rb.gameObject();
     btTransform inv = poseOf(bo).inverse();
+    b.hearing = {};
     for (size_t i = 0; i < b.children.size(); ++i) {
         Proxy& p = *b.children[i];
         p.childIndex = static_cast<int>(i);
+        b.hearing |= p.hearing;
         b.compound->addChildShape(inv * colliderPose(p), p.shape.get());
     }
     btCollisionShape* shape =

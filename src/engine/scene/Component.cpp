@@ -42,8 +42,9 @@ void Component::invoke(std::string_view operation, float delay) {
 
 void Component::invokeOperation(const Operation* op, float delay) {
     if (!HOLDOUT_CHECK(op, type().name + ": invoke() names a member function not declared with t.op")) return;
-    auto fn = op->call;
-    scene().scheduler().schedule(this, op->name, time() + delay, [this, fn] { fn(*this); });
+    // The operation lives in the class's type as long as the program: holding it by address keeps the
+    // call small enough to be scheduled without an allocation.
+    scene().scheduler().schedule(this, op->name, time() + delay, [this, op] { op->call(*this); });
 }
 
 bool Component::call(std::string_view operation) {

@@ -182,6 +182,16 @@ struct ComponentType {
     enum PhysicsEvent : uint8_t { TriggerEnter = 1, TriggerStay = 2, TriggerExit = 4, CollisionEnter = 8 };
     uint8_t physicsEvents = TriggerEnter | TriggerStay | TriggerExit | CollisionEnter;
     bool handles(PhysicsEvent e) const { return (physicsEvents & e) != 0; }
+    // The tags of the colliders whose trigger events the class's hooks act on (a zombie's: forts and
+    // vehicles); empty with triggerTagsDeclared false: any. The physics world never makes a trigger
+    // pair that no hook on either side acts on.
+    std::vector<std::string> triggerTags;
+    bool triggerTagsDeclared = false;
+    // The same for the frame hooks: the scene's Update and FixedUpdate loops walk only the components
+    // whose class overrides them.
+    enum FrameHook : uint8_t { UpdateHook = 1, FixedUpdateHook = 2 };
+    uint8_t frameHooks = UpdateHook | FixedUpdateHook;
+    bool runs(FrameHook h) const { return (frameHooks & h) != 0; }
 
     const Field* field(std::string_view n) const;
     const Operation* operation(std::string_view n) const;
@@ -312,6 +322,9 @@ public:
             own(&T::OnTriggerStay, &C::OnTriggerStay, ComponentType::TriggerStay) |
             own(&T::OnTriggerExit, &C::OnTriggerExit, ComponentType::TriggerExit) |
             own(&T::OnCollisionEnter, &C::OnCollisionEnter, ComponentType::CollisionEnter));
+        t_.frameHooks =
+            static_cast<uint8_t>(own(&T::Update, &C::Update, ComponentType::UpdateHook) |
+                                 own(&T::FixedUpdate, &C::FixedUpdate, ComponentType::FixedUpdateHook));
     }
 
     // Declares a field by its game name. The kind follows from the member's C++ type; the member may
@@ -442,6 +455,14 @@ public:
                                            "no " + what + " \"" + s + "\": the content has no " + file);
                            }
                        });
+    }
+
+    // The tags of the other colliders that the class's trigger hooks act on: they return at once for
+    // any other (see ComponentType::triggerTags).
+    TypeBuilder& triggersFrom(std::initializer_list<std::string> tags) {
+        t_.triggerTags.assign(tags);
+        t_.triggerTagsDeclared = true;
+        return *this;
     }
 
     // Allows more than one component of the type on one object (a second one is refused otherwise).

@@ -8,23 +8,45 @@
 
 namespace holdout {
 
+namespace {
+
+// The children as they were when an activation began, in a list the scene keeps for the next.
+class ChildrenAsOfNow {
+public:
+    ChildrenAsOfNow(std::deque<std::vector<GameObject*>>& lists, size_t& inUse,
+                    const std::vector<GameObject*>& children)
+        : inUse_(inUse) {
+        if (inUse_ == lists.size()) lists.emplace_back();
+        list_ = &lists[inUse_++];
+        list_->assign(children.begin(), children.end());
+    }
+    ~ChildrenAsOfNow() { --inUse_; }
+    ChildrenAsOfNow(const ChildrenAsOfNow&) = delete;
+    ChildrenAsOfNow& operator=(const ChildrenAsOfNow&) = delete;
+    const std::vector<GameObject*>& list() const { return *list_; }
+
+private:
+    size_t& inUse_;
+    std::vector<GameObject*>* list_;
+};
+
+}  // namespace
+
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    if (activeCheckedAt_ == scene_->hierarchyVersion_) return activeCached_;
-    bool on = true;
-    for (const GameObject* o = this; o && on; o = o->parent_) on = o->activeSelf_;
-    activeCached_ = on;
-    activeCheckedAt_ = scene_->hierarchyVersion_;
-    return on;
+void GameObject::refreshActiveInHierarchy() {
+    const bool on = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (on == activeInHierarchy_) return;  // the subtree below depends on this flag alone
+    activeInHierarchy_ = on;
+    for (GameObject* ch : children_) ch->refreshActiveInHierarchy();
 }
 
 void GameObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     bool parentActive = !parent_ || parent_->activeInHierarchy();
     activeSelf_ = on;
-    ++scene_->hierarchyVersion_;
+    refreshActiveInHierarchy();
     if (!scene_->begun() || !parentActive) return;
     if (on)
         activate();
@@ -48,8 +70,8 @@ void GameObject::activate() {
             if (!c->started_) scene_->queueStart(*c);
         }
     }
-    auto kids = children_;
-    for (GameObject* ch : kids)
+    ChildrenAsOfNow kids(scene_->childLists_, scene_->childListsInUse_, children_);
+    for (GameObject* ch : kids.list())
         if (ch->parent_ == this && ch->activeSelf_) ch->activate();
 }
 
@@ -62,8 +84,8 @@ void GameObject::deactivate() {
             c->OnDisable();
         }
     }
-    auto kids = children_;
-    for (GameObject* ch : kids)
+    ChildrenAsOfNow kids(scene_->childLists_, scene_->childListsInUse_, children_);
+    for (GameObject* ch : kids.list())
         if (ch->parent_ == this && ch->activeSelf_) ch->deactivate();
 }
 
@@ -105,8 +127,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
     std::erase(from, this);
     parent_ = parent;
-    ++scene_->hierarchyVersion_;
     (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+    refreshActiveInHierarchy();
 
     if (keepWorldPose) {
         setPosition(wp);
@@ -159,6 +181,12 @@ void GameObject::setPosition(const Vec3& p) {
 
 void GameObject::setRotation(const Quat& q) {
     setLocalRotation(parent_ ? (parent_->rotation().inverse() * q).normalized() : q);
+}
+
+void GameObject::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q;
+    touchPose();
 }
 
 Vec3 GameObject::transformPoint(const Vec3& local) const {

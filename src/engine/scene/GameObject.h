@@ -35,7 +35,7 @@ public:
 
     // ---- activity
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Switches the object on or off. Runs Awake/OnEnable (or OnDisable) of the components that change
     // state, synchronously, depth-first. Setting the flag it already has does nothing.
     void setActive(bool on);
@@ -72,6 +72,9 @@ public:
     Vec3 lossyScale() const;
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
+    // Both as the two calls above would set them, with one change of the pose (the crowd moves
+    // every agent's object each frame).
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(const Vec3& deg) { setRotation(Quat::euler(deg)); }
 
@@ -139,6 +142,9 @@ private:
     void activate();    // runs Awake/OnEnable down the hierarchy
     void deactivate();  // runs OnDisable down the hierarchy, stops routines
     void touchPose();
+    // Sets activeInHierarchy_ from the parent's flag and activeSelf_, down the subtree as far as it
+    // changes.
+    void refreshActiveInHierarchy();
 
     Scene* scene_;
     std::string name_;
@@ -151,10 +157,9 @@ private:
     Vec3 localScale_ = Vec3::one();
     uint32_t poseVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
-    // activeInHierarchy() as of the scene's hierarchy version `activeCheckedAt_` (asked for every
-    // component of both sides of every trigger pair, every step).
-    mutable uint64_t activeCheckedAt_ = 0;
-    mutable bool activeCached_ = false;
+    // Kept up to date by setActive and setParent: asked for every component in every frame loop and
+    // for both sides of every trigger pair, every step.
+    bool activeInHierarchy_ = true;
 };
 
 // ---- Component lookup shorthands

@@ -28,6 +28,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objects_.back();
     o.parent_ = parent;
+    o.activeInHierarchy_ = !parent || parent->activeInHierarchy_;
     (parent ? parent->children_ : roots_).push_back(&o);
     return o;
 }
@@ -56,7 +57,11 @@ void Scene::addService(std::type_index key, std::unique_ptr<SceneService> s) {
                      [](SceneService* a, SceneService* b) { return a->order() < b->order(); });
 }
 
-void Scene::registerComponent(Component& c) { components_.push_back(&c); }
+void Scene::registerComponent(Component& c) {
+    components_.push_back(&c);
+    if (c.type().runs(ComponentType::UpdateHook)) updaters_.push_back(&c);
+    if (c.type().runs(ComponentType::FixedUpdateHook)) fixedUpdaters_.push_back(&c);
+}
 
 // No search for duplicates (a scene of thousands of components would pay for it at every load):
 // a component queued twice starts once, since runPendingStarts() skips those already started.
@@ -93,8 +98,9 @@ void Scene::runPendingStarts() {
 }
 
 void Scene::physicsStep(float dt) {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    // By index: a hook may add components (which start before they are called).
+    for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
+        Component* c = fixedUpdaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     // A copy: a service made during the phase (by a component waking) joins from the next phase on.
@@ -121,8 +127,8 @@ void Scene::tick(float dt) {
 
     runPendingStarts();
 
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }
 

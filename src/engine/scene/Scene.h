@@ -18,6 +18,7 @@
 //
 // Components are called in scene order: the order in which they were added.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -136,16 +137,20 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
+    // The components whose class has an Update / a FixedUpdate, in scene order.
+    std::vector<Component*> updaters_, fixedUpdaters_;
     std::vector<Component*> pendingStart_;
+    // Copies of children lists that activation walks (hooks may re-parent the children), one per
+    // level of activations running inside each other, kept for their room. A deque: a deeper level
+    // added leaves the lists in use where they are.
+    std::deque<std::vector<GameObject*>> childLists_;
+    size_t childListsInUse_ = 0;
     std::vector<Component*> startBatch_;  // the list being started; kept for its room
     std::unordered_map<std::type_index, SceneService*> services_;
     std::vector<std::unique_ptr<SceneService>> serviceList_;  // ownership, in creation order
     std::vector<SceneService*> serviceOrder_;                 // run order
     std::vector<SceneService*> phaseServices_;                // serviceOrder_ as a phase began
     mutable GameObject* mainCamera_ = nullptr;
-    // Bumped whenever an object is switched on or off or changes parent: the objects' cached
-    // active-in-hierarchy answers older than this are stale.
-    uint64_t hierarchyVersion_ = 1;
 };
 
 }  // namespace holdout

@@ -7,6 +7,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(BuildingClose) {
+    t.triggersFrom({"Player"});
     t.field("close", &BuildingClose::close, false);
     t.field("roofs", &BuildingClose::roofs);
     t.field("fscale", &BuildingClose::fscale, false);

@@ -7,6 +7,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(buildingOpen) {
+    t.triggersFrom({"Player"});
     t.field("open", &buildingOpen::open, false);
     t.field("roofs", &buildingOpen::roofs);
     t.field("fscale", &buildingOpen::fscale, false);

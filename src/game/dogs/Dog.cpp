@@ -18,6 +18,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(Dog) {
+    t.triggersFrom({"zombie"});
     t.field("dognum", &Dog::dognum);
     t.field("agent", &Dog::agent, false);
     t.field("animator", &Dog::animator, false);

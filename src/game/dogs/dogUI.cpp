@@ -17,7 +17,7 @@ GameObject* panelOf(Collider& other) {
 
 }  // namespace
 
-HOLDOUT_REGISTER(dogUI) {}
+HOLDOUT_REGISTER(dogUI) { t.triggersFrom({"Player"}); }
 
 void dogUI::OnTriggerEnter(Collider& other) {
     GameObject* panel = panelOf(other);

@@ -16,6 +16,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(Zombie) {
+    t.triggersFrom({"fort", "vehicle"});
     t.field("animator", &Zombie::animator, false);
     t.field("agent", &Zombie::agent, false);
     t.field("player", &Zombie::player);

@@ -7,6 +7,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(detonator) {
+    t.triggersFrom({"Player"});
     t.field("expl", &detonator::expl);
     t.field("detonatorO", &detonator::detonatorO);
     t.op("explode", &detonator::explode);

@@ -12,6 +12,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(LootBox) {
+    t.triggersFrom({"Player"});
     t.field("Loots", &LootBox::Loots);
     t.field("Empty", &LootBox::Empty);
     t.field("player", &LootBox::player, false);

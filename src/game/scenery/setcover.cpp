@@ -5,7 +5,7 @@
 
 namespace holdout {
 
-HOLDOUT_REGISTER(setcover) {}
+HOLDOUT_REGISTER(setcover) { t.triggersFrom({"Player"}); }
 
 void setcover::OnTriggerEnter(Collider& other) { cover(other, true); }
 

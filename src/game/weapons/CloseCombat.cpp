@@ -8,6 +8,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(CloseCombat) {
+    t.triggersFrom({"zombie"});
     t.field("animator", &CloseCombat::animator, false);
     t.field("zombie", &CloseCombat::zombie, false);
     t.field("weight", &CloseCombat::weight, false);

@@ -19,6 +19,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(GunHold) {
+    t.triggersFrom({"zombie"});
     t.field("animator", &GunHold::animator, false);
     t.field("guns", &GunHold::guns);
     t.field("gonholding", &GunHold::gonholding, false);

@@ -8,6 +8,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(WeaponCollect) {
+    t.triggersFrom({"Player"});
     t.field("collect", &WeaponCollect::collect, false);
     t.field("player", &WeaponCollect::player, false);
     t.field("fpos", &WeaponCollect::fpos, false);

@@ -8,6 +8,7 @@
 namespace holdout {
 
 HOLDOUT_REGISTER(bullets) {
+    t.triggersFrom({"zombie"});
     t.field("spos", &bullets::spos, false);
     t.field("srot", &bullets::srot, false);
     t.field("parent", &bullets::parent, false);
