@@ -11,10 +11,12 @@
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/SaveAside.h"
+#include "app/VibrationCues.h"
 #include "engine/content/Dump.h"
 #include "engine/prefs/Store.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MixerOutput.h"
+#include "frontend/Page.h"
 #include "frontend/Window.h"
 
 namespace holdout {
@@ -122,6 +124,10 @@ int runPlay(const PlayOptions& options) {
             *lastSaveError = saveError;
         }
         return saveError.empty() ? std::string() : saveWriteNotice(saveError);
+    };
+    // A phone pulses as the player is hit and as a wave begins (frontend::setVibrationOn switches it).
+    lo.afterFrame = [s = session.get(), cues = std::make_shared<VibrationCues>()]() {
+        frontend::vibrate(cues->afterFrame(s->scene()));
     };
     // Where vsync is not honoured, a game that spins draws frames nobody sees and heats the machine.
     // A recorded game is held to its frame time, so that it plays at about the clock's pace.

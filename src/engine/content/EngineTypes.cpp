@@ -17,6 +17,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentType.h"
+#include "engine/ui/Anchor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -59,6 +60,7 @@ void addEngineTypes(TypeRegistry& types) {
     types.add<MeshRenderer>();
 
     // ui
+    types.add<Anchor>();
     types.add<Button>();
     types.add<Canvas>();
     types.add<Image>();
