@@ -44,8 +44,10 @@ void vibrate(int ms) {
 ScreenInsets pageInsets() { return insets; }
 
 #ifdef __EMSCRIPTEN__
-// The page's side: it asks for the cap each time it sizes the canvas and passes the insets it measured.
+// The page's side: it asks for the cap each time it sizes the canvas (and may set it, as the browser
+// test does) and passes the insets it measured.
 extern "C" EMSCRIPTEN_KEEPALIVE float holdout_pixel_ratio_cap() { return pixelRatioCap(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void holdout_set_pixel_ratio_cap(float cap) { setPixelRatioCap(cap); }
 extern "C" EMSCRIPTEN_KEEPALIVE void holdout_set_safe_insets(float left, float right, float top, float bottom) {
     insets = {std::max(left, 0.0f), std::max(right, 0.0f), std::max(top, 0.0f), std::max(bottom, 0.0f)};
 }
