@@ -48,7 +48,8 @@ ScreenInsets pageInsets() { return insets; }
 // test does) and passes the insets it measured.
 extern "C" EMSCRIPTEN_KEEPALIVE float holdout_pixel_ratio_cap() { return pixelRatioCap(); }
 extern "C" EMSCRIPTEN_KEEPALIVE void holdout_set_pixel_ratio_cap(float cap) { setPixelRatioCap(cap); }
-extern "C" EMSCRIPTEN_KEEPALIVE void holdout_set_safe_insets(float left, float right, float top, float bottom) {
+extern "C" EMSCRIPTEN_KEEPALIVE void holdout_set_safe_insets(float left, float right, float top,
+                                                             float bottom) {
     insets = {std::max(left, 0.0f), std::max(right, 0.0f), std::max(top, 0.0f), std::max(bottom, 0.0f)};
 }
 #endif

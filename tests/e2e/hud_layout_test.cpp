@@ -107,7 +107,8 @@ TEST(HudLayout, OnPhonesAndTabletsEveryPanelIsInsideTheSafeAreaAndApart) {
         SCOPED_TRACE(c.name);
         auto session = cityOn(c.screen, c.insets);
         ASSERT_TRUE(session);
-        const Rect safe{c.insets.left, c.insets.bottom, c.screen.x - c.insets.right, c.screen.y - c.insets.top};
+        const Rect safe{c.insets.left, c.insets.bottom, c.screen.x - c.insets.right,
+                        c.screen.y - c.insets.top};
         const float scale = session->scene().find("Canvas")->getComponent<Canvas>()->scaleFactor();
         std::vector<Rect> rects;
         for (const Panel& p : kPanels) {

@@ -69,7 +69,8 @@ TEST(VibrationCues, TheSceneLoadedAgainAfterADeathIsNoHit) {
 TEST(PagePixelRatioCap, IsNeverBelowTwo) {
     const struct {
         float asked, kept;
-    } cases[] = {{3, 3}, {2.5f, 2.5f}, {2, 2}, {1, 2}, {0, 2}, {-4, 2}, {std::numeric_limits<float>::quiet_NaN(), 2}};
+    } cases[] = {
+        {3, 3}, {2.5f, 2.5f}, {2, 2}, {1, 2}, {0, 2}, {-4, 2}, {std::numeric_limits<float>::quiet_NaN(), 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         frontend::setPixelRatioCap(c.asked);

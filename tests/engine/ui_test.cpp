@@ -176,8 +176,8 @@ TEST(UiAnchor, EachSideKeepsItsReferenceDistanceFromTheSafeArea) {
         const char* to;
         int x, y;  // -1: held to the left / bottom, 1: right / top, 0: to the frame's centre
     };
-    const Side sides[] = {{"topLeft", -1, 1}, {"top", 0, 1},        {"topRight", 1, 1},
-                          {"left", -1, 0},    {"centre", 0, 0},     {"right", 1, 0},
+    const Side sides[] = {{"topLeft", -1, 1},     {"top", 0, 1},     {"topRight", 1, 1},
+                          {"left", -1, 0},        {"centre", 0, 0},  {"right", 1, 0},
                           {"bottomLeft", -1, -1}, {"bottom", 0, -1}, {"bottomRight", 1, -1}};
     // Every element is laid out 100 x 40 around the same point of the reference frame, off its centre.
     const Vec3 ref{300, 200, 0};
@@ -206,16 +206,17 @@ TEST(UiAnchor, EachSideKeepsItsReferenceDistanceFromTheSafeArea) {
             Vec2 lo, hi;
             images[i]->screenRect(&lo, &hi);
             EXPECT_NEAR(hi.x - lo.x, 100 * s, 1e-2);
-            switch (sides[i].x) {
-                case -1: EXPECT_NEAR(lo.x - safe.l, (ref.x - 50) * s, 1e-2); break;
-                case 1: EXPECT_NEAR(safe.r - hi.x, (1280 - ref.x - 50) * s, 1e-2); break;
-                default: EXPECT_NEAR(lo.x, flo.x, 1e-2);
-            }
-            switch (sides[i].y) {
-                case -1: EXPECT_NEAR(lo.y - safe.b, (ref.y - 20) * s, 1e-2); break;
-                case 1: EXPECT_NEAR(safe.t - hi.y, (720 - ref.y - 20) * s, 1e-2); break;
-                default: EXPECT_NEAR(lo.y, flo.y, 1e-2);
-            }
+            // Its bottom-left corner: as far from the sides it keeps to as in the frame, else where the
+            // frame puts it.
+            const int x = sides[i].x, y = sides[i].y;
+            const float wantX = x < 0   ? safe.l + (ref.x - 50) * s
+                                : x > 0 ? safe.r - (1280 - ref.x + 50) * s
+                                        : flo.x;
+            const float wantY = y < 0   ? safe.b + (ref.y - 20) * s
+                                : y > 0 ? safe.t - (720 - ref.y + 20) * s
+                                        : flo.y;
+            EXPECT_NEAR(lo.x, wantX, 1e-2);
+            EXPECT_NEAR(lo.y, wantY, 1e-2);
         }
         // An element without an anchor stays in the frame, which is centred in the safe area.
         EXPECT_NEAR((flo.x + fhi.x) / 2 - (safe.l + safe.r) / 2, (ref.x - 640) * s, 1e-2);

@@ -7,7 +7,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -407,3 +407,59 @@ test('once loaded, the game starts again with the network cut', { skip, timeout:
   });
   assert.deepEqual(log.filter((l) => /page error|offline play/.test(l)), []);
 });
+
+test('a new build takes the old one\'s place at the next visit, and a page keeps its own build',
+  { skip, timeout: 300000 }, async (t) => {
+    // The build served from a copy, so that the test can make a "new build" of it.
+    const copy = mkdtempSync(join(tmpdir(), 'holdout-site-'));
+    t.after(() => rmSync(copy, { recursive: true, force: true }));
+    cpSync(site, copy, { recursive: true });
+    const server = await serve(copy);
+    t.after(() => server.close());
+    const profile = mkdtempSync(join(tmpdir(), 'holdout-chromium-'));
+    t.after(() => rmSync(profile, { recursive: true, force: true }));
+    const { browser, page: first } = await launchPage(t, profile);
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    const kept = (page) => page.evaluate(() => caches.keys());
+    const marked = (page) => page.evaluate(() => !!document.querySelector('meta[name=another-build]'));
+    await first.setViewport(viewport);
+    await first.goto(url);
+    await playing(first);
+    await first.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    const [old] = await kept(first);
+    assert.match(old, /^holdout-[0-9a-f]{16}$/);
+
+    // The new build: another page, and the worker that lists it.
+    const html = join(copy, 'index.html');
+    writeFileSync(html, readFileSync(html, 'utf8').replace('<title>', '<meta name="another-build" content="1">\n<title>'));
+    rmSync(html + '.gz', { force: true });
+    rmSync(html + '.br', { force: true });
+    const files = Object.keys(JSON.parse(/const FILES = (\{[^}]*\});/.exec(readFileSync(join(copy, 'sw.js'), 'utf8'))[1]));
+    execFileSync(process.execPath, [join(root, 'tools', 'offline.mjs'), copy, join(root, 'src', 'web', 'sw.js'), ...files]);
+
+    // A second page while the first is open is still the old build, all of it.
+    const second = await browser.newPage();
+    await second.setViewport(viewport);
+    await second.goto(url);
+    await playing(second);
+    assert.equal(await marked(second), false);
+    await second.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      await reg.update();
+      for (let i = 0; i < 300 && !reg.waiting; ++i) await new Promise((r) => setTimeout(r, 100));
+      if (!reg.waiting) throw new Error('the new worker did not install');
+    });
+    assert.equal(await marked(second), false);
+
+    // Every page of the old build closed: the next visit is the new build, and the old files are gone.
+    await first.close();
+    await second.close();
+    const third = await browser.newPage();
+    await third.setViewport(viewport);
+    await third.goto(url);
+    await playing(third);
+    assert.equal(await marked(third), true);
+    const now = await kept(third);
+    assert.equal(now.length, 1, now.join(' '));
+    assert.notEqual(now[0], old);
+  });

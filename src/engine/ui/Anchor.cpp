@@ -42,7 +42,8 @@ HOLDOUT_REGISTER(Anchor) {
     t.check([](Anchor& a, ContentCheck& cc) {
         if (!side(a.to) && a.to != kFill)
             cc.fail("to",
-                    "must be topLeft, top, topRight, left, centre, right, bottomLeft, bottom, bottomRight or fill");
+                    "must be topLeft, top, topRight, left, centre, right, bottomLeft, bottom, bottomRight or "
+                    "fill");
         if (a.to == kFill && !a.getComponent<UIElement>())
             cc.fail("to", "fill needs an image, a text or a button on the same object");
     });
