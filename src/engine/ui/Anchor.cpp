@@ -62,27 +62,33 @@ void Anchor::Update() { apply(); }
 void Anchor::apply() {
     Canvas* canvas = getComponentInParent<Canvas>();
     if (!canvas || canvas->worldSpace) return;
-    GameObject& o = gameObject();
-    if (to == kFill) {
-        UIElement* e = getComponent<UIElement>();
-        if (!e) return;
-        canvas->layout();
-        const Vec3 c = o.position();
-        const Vec3 s = o.lossyScale();
-        if (!(std::fabs(s.x) > 0) || !(std::fabs(s.y) > 0)) return;
-        const Vec2 screen = scene().screenSize();
-        const float w = 2 * std::max(c.x, screen.x - c.x) / std::fabs(s.x);
-        const float h = 2 * std::max(c.y, screen.y - c.y) / std::fabs(s.y);
-        const Vec3 size{std::max(baseSize_.x, w), std::max(baseSize_.y, h), baseSize_.z};
-        if (!approxEqual(e->size, size)) e->size = size;
-        return;
-    }
-    const Side* sd = side(to);
-    if (!sd) return;
-    const Vec2 spare = canvas->frame().spare;
-    const Vec3 at{base_.x + sd->x * spare.x, base_.y + sd->y * spare.y, base_.z};
+    if (to == kFill)
+        fill(*canvas);
+    else if (const Side* sd = side(to))
+        place(*canvas, sd->x, sd->y);
+}
+
+void Anchor::place(const Canvas& canvas, float x, float y) {
+    const Vec2 spare = canvas.frame().spare;
+    const Vec3 at{base_.x + x * spare.x, base_.y + y * spare.y, base_.z};
     // Only on change: a pose set by code counts as the game moving the object.
+    GameObject& o = gameObject();
     if (!approxEqual(o.localPosition(), at)) o.setLocalPosition(at);
+}
+
+void Anchor::fill(Canvas& canvas) {
+    UIElement* e = getComponent<UIElement>();
+    if (!e) return;
+    // Measured from where the element is on the screen this frame.
+    canvas.layout();
+    const Vec3 c = gameObject().position();
+    const Vec3 s = gameObject().lossyScale();
+    if (!(std::fabs(s.x) > 0) || !(std::fabs(s.y) > 0)) return;
+    const Vec2 screen = scene().screenSize();
+    const float w = 2 * std::max(c.x, screen.x - c.x) / std::fabs(s.x);
+    const float h = 2 * std::max(c.y, screen.y - c.y) / std::fabs(s.y);
+    const Vec3 size{std::max(baseSize_.x, w), std::max(baseSize_.y, h), baseSize_.z};
+    if (!approxEqual(e->size, size)) e->size = size;
 }
 
 }  // namespace holdout

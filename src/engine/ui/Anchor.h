@@ -17,6 +17,8 @@
 
 namespace holdout {
 
+class Canvas;
+
 class Anchor : public Component {
     HOLDOUT_COMPONENT(Anchor)
 public:
@@ -29,6 +31,9 @@ public:
     void apply();
 
 private:
+    void place(const Canvas& canvas, float x, float y);
+    void fill(Canvas& canvas);
+
     Vec3 base_{0, 0, 0};      // the local position from the content
     Vec3 baseSize_{0, 0, 0};  // "fill": the element's size from the content
 };
