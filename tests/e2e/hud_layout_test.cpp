@@ -1,6 +1,7 @@
 // The built-in city's HUD on screens of other shapes than 16:9: at 1280 x 720 every panel is where
 // the content puts it; on a 19.5:9 phone (with and without its notch and home bar) and a 4:3 tablet
-// every panel, and everything in it, is inside the safe area, and no two panels overlap.
+// every panel, and everything in it, is inside the safe area, and no two panels overlap; `holdout sim
+// --screen` dumps them where they are.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "e2e/sim_dump.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -148,6 +150,20 @@ TEST(HudLayout, OnPhonesAndTabletsEveryPanelIsInsideTheSafeAreaAndApart) {
                     << kPanels[i].path << " " << str(a) << " overlaps " << kPanels[j].path << " " << str(b);
             }
     }
+}
+
+TEST(HudLayout, SimOnAWideScreenDumpsTheCornersWhereTheyAre) {
+    // 844 x 390: the frame is 390 / 720 of its size; the health bar keeps its distance from the
+    // left and the top, the kill counter from the right and the top.
+    const auto dump = test::simDump("--screen 844x390 --frames 2 --set tut=6", "hud_844x390.json");
+    const float s = 390.0f / 720;
+    const auto& health = test::objectAt(dump, "Canvas/Health")["position"];
+    const auto& kills = test::objectAt(dump, "Canvas/Kills")["position"];
+    ASSERT_TRUE(health.is_array() && kills.is_array());
+    EXPECT_NEAR(health[0].get<float>(), 170 * s, 1e-3);
+    EXPECT_NEAR(health[1].get<float>(), 390 - (720 - 680) * s, 1e-3);
+    EXPECT_NEAR(kills[0].get<float>(), 844 - (1280 - 1175) * s, 1e-3);
+    EXPECT_NEAR(kills[1].get<float>(), 390 - (720 - 680) * s, 1e-3);
 }
 
 }  // namespace
