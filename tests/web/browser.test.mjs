@@ -429,13 +429,34 @@ test('a new build takes the old one\'s place at the next visit, and a page keeps
     const [old] = await kept(first);
     assert.match(old, /^holdout-[0-9a-f]{16}$/);
 
-    // The new build: another page, and the worker that lists it.
-    const html = join(copy, 'index.html');
-    writeFileSync(html, readFileSync(html, 'utf8').replace('<title>', '<meta name="another-build" content="1">\n<title>'));
+    const html = join(copy, 'index.html'), original = readFileSync(html, 'utf8');
     rmSync(html + '.gz', { force: true });
     rmSync(html + '.br', { force: true });
     const files = Object.keys(JSON.parse(/const FILES = (\{[^}]*\});/.exec(readFileSync(join(copy, 'sw.js'), 'utf8'))[1]));
-    execFileSync(process.execPath, [join(root, 'tools', 'offline.mjs'), copy, join(root, 'src', 'web', 'sw.js'), ...files]);
+    const writeWorker = () => execFileSync(process.execPath,
+      [join(root, 'tools', 'offline.mjs'), copy, join(root, 'src', 'web', 'sw.js'), ...files]);
+    const newPage = original.replace('<title>', '<meta name="another-build" content="1">\n<title>');
+
+    // A worker that lists a page the server does not have (a build copied half way) is not
+    // installed: the old one stays in charge, with its files.
+    writeFileSync(html, newPage);
+    writeWorker();
+    writeFileSync(html, original);
+    const outcome = await first.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      await reg.update().catch(() => {});
+      for (let i = 0; i < 300 && (reg.installing || reg.waiting); ++i) {
+        if (reg.waiting) return 'installed';
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return reg.waiting ? 'installed' : 'refused';
+    });
+    assert.equal(outcome, 'refused');
+    assert.deepEqual(await kept(first), [old]);
+
+    // The new build: another page, and the worker that lists it.
+    writeFileSync(html, newPage);
+    writeWorker();
 
     // A second page while the first is open is still the old build, all of it.
     const second = await browser.newPage();
