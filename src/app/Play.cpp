@@ -12,11 +12,13 @@
 #include "app/InputRecorder.h"
 #include "app/InputScript.h"
 #include "app/SaveAside.h"
+#include "app/VibrationCues.h"
 #include "engine/content/Dump.h"
 #include "engine/json/JsonFile.h"
 #include "engine/prefs/Store.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MixerOutput.h"
+#include "frontend/Page.h"
 #include "frontend/Window.h"
 #include "game/menu/PauseMenu.h"
 
@@ -164,6 +166,10 @@ int runPlay(const PlayOptions& options) {
         const std::string& settingsError = s->runtime().settings().writeError();
         return settingsError.empty() ? std::string()
                                      : "The settings are not saved: " + shortened(settingsError, 150);
+    };
+    // A phone pulses as the player is hit and as a wave begins (frontend::setVibrationOn switches it).
+    lo.afterFrame = [s = session.get(), cues = std::make_shared<VibrationCues>()]() {
+        frontend::vibrate(cues->afterFrame(s->scene()));
     };
     // Where vsync is not honoured, a game that spins draws frames nobody sees and heats the machine.
     // A recorded game is held to its frame time, so that it plays at about the clock's pace.

@@ -17,6 +17,7 @@
 
 #include "engine/scene/Runtime.h"
 #include "frontend/Font.h"
+#include "frontend/Page.h"
 #include "frontend/Renderer.h"
 #include "frontend/SceneDraw.h"
 
@@ -84,6 +85,7 @@ public:
         const WindowGeometry g = window_.geometry();
         if (g.drawableWidth <= 0 || g.drawableHeight <= 0) return Step::Wait;
         runtime_.setScreenSize({static_cast<float>(g.drawableWidth), static_cast<float>(g.drawableHeight)});
+        runtime_.setSafeInsets(pageInsets());
         if (options_.beforeFrame) options_.beforeFrame(gameTime_);
         const float played = options_.fixedFrameTime > 0 ? options_.fixedFrameTime : dt;
         const bool paused = runtime_.paused();

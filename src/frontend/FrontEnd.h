@@ -30,6 +30,8 @@ struct LoopOptions {
     int maxFramesPerSecond = 0;
     // Called before each frame with the game time at its start (scripted input is fed here).
     std::function<void(double gameTime)> beforeFrame;
+    // Called after each frame of the game, before it is drawn (the drawing side's own reactions).
+    std::function<void()> afterFrame;
     // > 0: every frame plays this much game time, whatever the clock says, so that a scripted run
     // plays as `holdout sim` would play it.
     float fixedFrameTime = 0;

@@ -7,6 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 namespace holdout::frontend {
 
 namespace {
@@ -56,8 +61,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Failure* fail
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 #ifdef __EMSCRIPTEN__
-    // In a page the canvas keeps the game's frame in pixels and the page scales it to the screen:
-    // a phone's high-density screen would otherwise make a frame too large to draw in time.
+    // In a page the page sizes the canvas (the screen's CSS pixels times the capped device ratio, see
+    // shell.html): SDL keeps its window at the options' size, in which it reports the mouse.
     Uint32 flags = SDL_WINDOW_OPENGL;
 #else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -89,6 +94,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Failure* fail
     if (!w->gl_.load(&loadError)) return fail(Failure::NoGl, loadError);
     if (const GLubyte* v = w->gl_.GetString(GL_VERSION)) w->glVersion_ = reinterpret_cast<const char*>(v);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+#ifdef __EMSCRIPTEN__
+    // SDL has just set the canvas to the window's size: the page sizes it again for the screen.
+    EM_ASM({
+        if (Module.holdoutFit) Module.holdoutFit();
+    });
+#endif
     return w;
 }
 
@@ -100,7 +111,12 @@ Window::~Window() {
 WindowGeometry Window::geometry() const {
     WindowGeometry g;
     SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
+#ifdef __EMSCRIPTEN__
+    // SDL counts the drawable as its window times the device ratio; the canvas is what the page made it.
+    emscripten_get_canvas_element_size("#canvas", &g.drawableWidth, &g.drawableHeight);
+#else
     SDL_GL_GetDrawableSize(window_, &g.drawableWidth, &g.drawableHeight);
+#endif
     if (g.drawableWidth <= 0 || g.drawableHeight <= 0) {
         g.drawableWidth = g.windowWidth;
         g.drawableHeight = g.windowHeight;

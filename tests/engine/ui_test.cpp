@@ -11,6 +11,7 @@
 
 #include "engine/content/Dump.h"
 #include "engine/content/Loader.h"
+#include "engine/ui/Anchor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Icon.h"
@@ -107,10 +108,10 @@ struct LayoutCase {
 
 TEST(UiCanvas, LaysReferencePixelsOutOnTheScreen) {
     const LayoutCase cases[] = {
-        {1280, 720, 1.0f, 0},                                         // the reference resolution
-        {1920, 1080, 1.5f, 0},                                        // same aspect, bigger
-        {2400, 1080, 1.5f, 240},                                      // wider: centred with side margins
-        {1024, 768, 768.0f / 720, (1024 - 1280 * 768.0f / 720) / 2},  // narrower: overhangs both sides
+        {1280, 720, 1.0f, 0},     // the reference resolution
+        {1920, 1080, 1.5f, 0},    // same aspect, bigger
+        {2400, 1080, 1.5f, 240},  // wider: centred with side margins
+        {1024, 768, 0.8f, 0},     // narrower: the whole width, centred with margins above and below
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -148,6 +149,115 @@ TEST(UiCanvas, FollowsAResizedScreenAndLeavesWorldCanvasesAlone) {
     EXPECT_TRUE(approxEqual(label.position(), {5, 3, -20}));
     EXPECT_TRUE(approxEqual(label.localScale(), {0.01f, 0.01f, 0.01f}));
     EXPECT_FLOAT_EQ(world.scaleFactor(), 1.0f);
+}
+
+// The safe area's rectangle in screen pixels: (left, bottom) to (right, top).
+struct SafeRect {
+    float l, b, r, t;
+};
+SafeRect safeRect(Vec2 screen, ScreenInsets in) {
+    return {in.left, in.bottom, screen.x - in.right, screen.y - in.top};
+}
+
+struct ScreenCase {
+    const char* name;
+    Vec2 screen;
+    ScreenInsets insets;
+};
+const ScreenCase kScreens[] = {
+    {"16:9", {1280, 720}, {}},
+    {"19.5:9 phone", {2532, 1170}, {}},
+    {"19.5:9 phone with its notch and home bar", {2532, 1170}, {141, 141, 0, 63}},
+    {"4:3 tablet", {1024, 768}, {}},
+    {"4:3 tablet, status bar", {2048, 1536}, {0, 0, 48, 40}},
+};
+
+TEST(UiAnchor, EachSideKeepsItsReferenceDistanceFromTheSafeArea) {
+    struct Side {
+        const char* to;
+        int x, y;  // -1: held to the left / bottom, 1: right / top, 0: to the frame's centre
+    };
+    const Side sides[] = {{"topLeft", -1, 1},     {"top", 0, 1},     {"topRight", 1, 1},
+                          {"left", -1, 0},        {"centre", 0, 0},  {"right", 1, 0},
+                          {"bottomLeft", -1, -1}, {"bottom", 0, -1}, {"bottomRight", 1, -1}};
+    // Every element is laid out 100 x 40 around the same point of the reference frame, off its centre.
+    const Vec3 ref{300, 200, 0};
+    for (const auto& sc : kScreens) {
+        SCOPED_TRACE(sc.name);
+        UiScene u;
+        u.f.runtime.setScreenSize(sc.screen);
+        u.f.runtime.setSafeInsets(sc.insets);
+        std::vector<Image*> images;
+        for (const auto& sd : sides) {
+            Image& im = u.element<Image>(sd.to, ref, {100, 40, 0});
+            im.gameObject().addComponent<Anchor>().to = sd.to;
+            images.push_back(&im);
+        }
+        Image& free = u.element<Image>("Free", ref, {100, 40, 0});
+        u.f.begin();
+        u.f.step();
+
+        const SafeRect safe = safeRect(sc.screen, sc.insets);
+        const float s = u.canvas.scaleFactor();
+        EXPECT_FLOAT_EQ(s, std::min((safe.r - safe.l) / 1280, (safe.t - safe.b) / 720));
+        Vec2 flo, fhi;
+        free.screenRect(&flo, &fhi);
+        for (size_t i = 0; i < images.size(); ++i) {
+            SCOPED_TRACE(sides[i].to);
+            Vec2 lo, hi;
+            images[i]->screenRect(&lo, &hi);
+            EXPECT_NEAR(hi.x - lo.x, 100 * s, 1e-2);
+            // Its bottom-left corner: as far from the sides it keeps to as in the frame, else where the
+            // frame puts it.
+            const int x = sides[i].x, y = sides[i].y;
+            const float wantX = x < 0   ? safe.l + (ref.x - 50) * s
+                                : x > 0 ? safe.r - (1280 - ref.x + 50) * s
+                                        : flo.x;
+            const float wantY = y < 0   ? safe.b + (ref.y - 20) * s
+                                : y > 0 ? safe.t - (720 - ref.y + 20) * s
+                                        : flo.y;
+            EXPECT_NEAR(lo.x, wantX, 1e-2);
+            EXPECT_NEAR(lo.y, wantY, 1e-2);
+        }
+        // An element without an anchor stays in the frame, which is centred in the safe area.
+        EXPECT_NEAR((flo.x + fhi.x) / 2 - (safe.l + safe.r) / 2, (ref.x - 640) * s, 1e-2);
+        EXPECT_NEAR((flo.y + fhi.y) / 2 - (safe.b + safe.t) / 2, (ref.y - 360) * s, 1e-2);
+    }
+}
+
+TEST(UiAnchor, FollowsTheScreenAndLeavesTheContentPoseAt16To9) {
+    UiScene u;
+    GameObject& group = u.f.object("Group", &u.canvasObj);
+    group.addComponent<Anchor>().to = "right";
+    auto& inGroup = u.element<Image>("Ammo", {1175, 300, 0}, {170, 50, 0}, &group);
+    auto& backdrop = u.element<Image>("Backdrop", {640, 360, 0}, {2600, 720, 0});
+    backdrop.gameObject().addComponent<Anchor>().to = "fill";
+    GameObject& later = u.f.object("Later", &u.canvasObj);
+    later.setLocalPosition({75, 560, 0});
+    later.addComponent<Anchor>().to = "topLeft";
+    later.setActive(false);
+    u.f.begin();
+    u.f.step();
+    EXPECT_TRUE(approxEqual(group.localPosition(), {0, 0, 0}));
+    EXPECT_TRUE(approxEqual(backdrop.size, {2600, 720, 0})) << "a backdrop wide enough keeps its size";
+
+    // Turned to a 4:3 screen, then back; the hidden object takes its place when it shows.
+    u.f.runtime.setScreenSize({1024, 768});
+    u.f.step();
+    later.setActive(true);
+    Vec2 lo, hi;
+    inGroup.screenRect(&lo, &hi);
+    EXPECT_NEAR(1024 - hi.x, (1280 - 1175 - 85) * 0.8f, 1e-2);
+    EXPECT_NEAR(later.position().y, 768 - (720 - 560) * 0.8f, 1e-2);
+    backdrop.screenRect(&lo, &hi);
+    EXPECT_TRUE(lo.x <= 0 && lo.y <= 0 && hi.x >= 1024 && hi.y >= 768)
+        << "the backdrop covers the screen: " << lo.x << "," << lo.y << " " << hi.x << "," << hi.y;
+
+    u.f.runtime.setScreenSize({1280, 720});
+    u.f.step();
+    EXPECT_TRUE(approxEqual(group.localPosition(), {0, 0, 0}));
+    EXPECT_TRUE(approxEqual(later.localPosition(), {75, 560, 0}));
+    EXPECT_TRUE(approxEqual(backdrop.size, {2600, 720, 0}));
 }
 
 TEST(UiCanvas, NestedElementsComposeTheirParentsScale) {
@@ -564,6 +674,13 @@ TEST(UiContent, BadSettingsAreNamed) {
     }
     icon.icon = "Wood";
     EXPECT_EQ(checkOf(icon).size(), 1u) << "names are matched exactly";
+    auto& a = f.object("Pinned").addComponent<Anchor>();
+    a.to = "upperLeft";
+    EXPECT_EQ(checkOf(a).size(), 1u);
+    a.to = "fill";  // on an object with nothing to grow
+    EXPECT_EQ(checkOf(a).size(), 1u);
+    a.to = "topLeft";
+    EXPECT_TRUE(checkOf(a).empty());
 }
 
 // ---- through the content loader

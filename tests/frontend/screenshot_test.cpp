@@ -309,39 +309,52 @@ TEST_F(FrontendScreenshot, AMalformedInputScriptOrAnUnwritableRecordingIsRefused
 }
 
 TEST_F(FrontendScreenshot, BuiltInCityShowsTheWorldAndTheDayLabel) {
-    // Where the day label is on a 640 x 360 screen, from the city as the game loads it.
-    SessionOptions so;
-    so.screen = {640, 360};
-    so.sets = {{"tut", 6}};
-    std::string error;
-    auto session = openSession(so, &error);
-    ASSERT_TRUE(session) << error;
-    session->runtime().setScreenSize({640, 360});
-    session->runtime().frame(1.0f / 60);
-    const Text* day = nullptr;
-    for (const Component* c : session->scene().components())
-        if (auto* t = dynamic_cast<const Text*>(c);
-            t && t->onScreen() && std::regex_match(t->text, std::regex("D[0-9]+")))
-            day = t;
-    ASSERT_TRUE(day) << "the city shows no day label (a text \"D1\") after the tutorial";
-    Vec2 lo, hi;
-    day->screenRect(&lo, &hi);
-    const Color ink = day->color;
-    session.reset();
+    // The window's drawable is the screen the layout and the drawing follow, whatever its shape: 16:9,
+    // a wide phone's and a 4:3 tablet's.
+    const struct { int w, h; } windows[] = {{640, 360}, {844, 390}, {1024, 768}};
+    for (const auto& win : windows) {
+        const std::string size = std::to_string(win.w) + "x" + std::to_string(win.h);
+        SCOPED_TRACE(size);
+        // Where the day label is on this screen, from the city as the game loads it.
+        const Vec2 screen{static_cast<float>(win.w), static_cast<float>(win.h)};
+        SessionOptions so;
+        so.screen = screen;
+        so.sets = {{"tut", 6}};
+        std::string error;
+        auto session = openSession(so, &error);
+        ASSERT_TRUE(session) << error;
+        session->runtime().setScreenSize(screen);
+        session->runtime().frame(1.0f / 60);
+        const Text* day = nullptr;
+        for (const Component* c : session->scene().components())
+            if (auto* t = dynamic_cast<const Text*>(c);
+                t && t->onScreen() && std::regex_match(t->text, std::regex("D[0-9]+")))
+                day = t;
+        ASSERT_TRUE(day) << "the city shows no day label (a text \"D1\") after the tutorial";
+        Vec2 lo, hi;
+        day->screenRect(&lo, &hi);
+        ASSERT_TRUE(lo.x >= 0 && lo.y >= 0 && hi.x <= screen.x && hi.y <= screen.y)
+            << "the day label is off screen";
+        const Color ink = day->color;
+        session.reset();
 
-    Image im;
-    // A scripted game starts without the title, which would dim the HUD.
-    const fs::path script = dir / "none.txt";
-    std::ofstream(script) << "# nothing to do\n";
-    shoot("--set tut=6 --window 640x360 --quit-after 1 --input " + script.string(), im);
-    if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_GT(distinctColours(im), 40) << "the picture is nearly uniform: the world is not drawn";
-    const int x0 = static_cast<int>(lo.x), x1 = static_cast<int>(hi.x) + 1;
-    const int y0 = im.height - 1 - static_cast<int>(hi.y), y1 = im.height - static_cast<int>(lo.y);
-    EXPECT_GT(pixelsNear(im, x0, y0, x1, y1, static_cast<int>(ink.r * 255), static_cast<int>(ink.g * 255),
-                         static_cast<int>(ink.b * 255), 40),
-              20)
-        << "no text pixels where the day label is (" << x0 << ".." << x1 << ", " << y0 << ".." << y1 << ")";
+        Image im;
+        // A scripted game starts without the title, which would dim the HUD.
+        const fs::path script = dir / "none.txt";
+        std::ofstream(script) << "# nothing to do\n";
+        shoot("--set tut=6 --window " + size + " --quit-after 1 --input " + script.string(), im);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(im.width, win.w);
+        ASSERT_EQ(im.height, win.h);
+        EXPECT_GT(distinctColours(im), 40) << "the picture is nearly uniform: the world is not drawn";
+        const int x0 = static_cast<int>(lo.x), x1 = static_cast<int>(hi.x) + 1;
+        const int y0 = im.height - 1 - static_cast<int>(hi.y), y1 = im.height - static_cast<int>(lo.y);
+        EXPECT_GT(pixelsNear(im, x0, y0, x1, y1, static_cast<int>(ink.r * 255), static_cast<int>(ink.g * 255),
+                             static_cast<int>(ink.b * 255), 40),
+                  20)
+            << "no text pixels where the day label is (" << x0 << ".." << x1 << ", " << y0 << ".." << y1
+            << ")";
+    }
 }
 
 TEST_F(FrontendScreenshot, TheGameOpensOnTheTitle_AScriptedOneWithoutIt) {

@@ -24,6 +24,7 @@
 #include "engine/render/PointLight.h"
 #include "engine/render/Sky.h"
 #include "engine/scene/ComponentType.h"
+#include "engine/ui/Anchor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Icon.h"
@@ -74,6 +75,7 @@ void addEngineTypes(TypeRegistry& types) {
     types.add<Sky>();
 
     // ui
+    types.add<Anchor>();
     types.add<Button>();
     types.add<Canvas>();
     types.add<Icon>();

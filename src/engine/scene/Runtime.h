@@ -16,6 +16,10 @@
 
 namespace holdout {
 
+struct ScreenInsets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
 class Runtime {
 public:
     // Builds the scene with a build index (the content loader in the game, a fixture in tests).
@@ -34,6 +38,10 @@ public:
     const TypeRegistry& types() const { return types_; }
     Vec2 screenSize() const { return screen_; }
     void setScreenSize(Vec2 s) { screen_ = s; }
+    // The screen's edges that a phone's notch, corners or home bar may cover, in pixels; the UI keeps
+    // out of them (zero on the desktop).
+    ScreenInsets safeInsets() const { return insets_; }
+    void setSafeInsets(ScreenInsets i) { insets_ = i; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     void setFixedDeltaTime(float s) { fixedDeltaTime_ = s; }
 
@@ -68,6 +76,7 @@ private:
     Input input_;
     TypeRegistry types_;
     Vec2 screen_{1280, 720};
+    ScreenInsets insets_;
     float fixedDeltaTime_ = 0.02f;
     SceneFactory factory_;
     std::unique_ptr<Scene> scene_;

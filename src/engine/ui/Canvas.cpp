@@ -1,5 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UIService.h"
 
@@ -19,11 +22,23 @@ HOLDOUT_REGISTER(Canvas) {
     });
 }
 
-float Canvas::scaleFactor() const {
-    if (worldSpace) return 1;
-    float h = scene().screenSize().y;
-    // A window minimised to nothing keeps the layout usable instead of collapsing it to a point.
-    return h > 0 ? h / kReferenceHeight : 1;
+float Canvas::scaleFactor() const { return frame().scale; }
+
+CanvasFrame Canvas::frame() const {
+    CanvasFrame f;
+    if (worldSpace) return f;
+    const Vec2 screen = scene().screenSize();
+    const ScreenInsets in = scene().runtime().safeInsets();
+    const float left = std::max(in.left, 0.0f), bottom = std::max(in.bottom, 0.0f);
+    const float w = screen.x - left - std::max(in.right, 0.0f);
+    const float h = screen.y - bottom - std::max(in.top, 0.0f);
+    // A window minimised to nothing (or insets that leave nothing) keeps the layout usable instead of
+    // collapsing it to a point.
+    if (!(w > 0) || !(h > 0)) return f;
+    f.scale = std::min(w / kReferenceWidth, h / kReferenceHeight);
+    f.origin = {left + (w - kReferenceWidth * f.scale) / 2, bottom + (h - kReferenceHeight * f.scale) / 2};
+    f.spare = {(w / f.scale - kReferenceWidth) / 2, (h / f.scale - kReferenceHeight) / 2};
+    return f;
 }
 
 void Canvas::Awake() {
@@ -35,9 +50,9 @@ void Canvas::Update() { layout(); }
 
 void Canvas::layout() {
     if (worldSpace) return;
-    const float s = scaleFactor();
-    const Vec3 scale{s, s, 1};
-    const Vec3 origin{(scene().screenSize().x - kReferenceWidth * s) / 2, 0, 0};
+    const CanvasFrame f = frame();
+    const Vec3 scale{f.scale, f.scale, 1};
+    const Vec3 origin{f.origin.x, f.origin.y, 0};
     // Only on change: a pose set by code counts as the game moving the object.
     GameObject& o = gameObject();
     if (!approxEqual(o.localScale(), scale)) o.setLocalScale(scale);
