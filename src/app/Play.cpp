@@ -15,6 +15,7 @@
 #include "app/VibrationCues.h"
 #include "engine/content/Dump.h"
 #include "engine/json/JsonFile.h"
+#include "engine/prefs/Settings.h"
 #include "engine/prefs/Store.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MixerOutput.h"
@@ -167,8 +168,14 @@ int runPlay(const PlayOptions& options) {
         return settingsError.empty() ? std::string()
                                      : "The settings are not saved: " + shortened(settingsError, 150);
     };
-    // A phone pulses as the player is hit and as a wave begins (frontend::setVibrationOn switches it).
-    lo.afterFrame = [s = session.get(), cues = std::make_shared<VibrationCues>()]() {
+    // The page follows the settings: the vibration switch, and the pixel-ratio cap whenever the
+    // settings change it (the page's own setter, which the browser test uses, stays in force until then).
+    // A phone pulses as the player is hit and as a wave begins.
+    lo.afterFrame = [s = session.get(), cues = std::make_shared<VibrationCues>(),
+                     cap = std::make_shared<float>(-1)]() {
+        const Settings& settings = s->runtime().settings();
+        frontend::setVibrationOn(settings.vibration());
+        if (settings.pixelRatioCap() != *cap) frontend::setPixelRatioCap(*cap = settings.pixelRatioCap());
         frontend::vibrate(cues->afterFrame(s->scene()));
     };
     // Where vsync is not honoured, a game that spins draws frames nobody sees and heats the machine.

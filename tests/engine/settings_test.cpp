@@ -48,7 +48,7 @@ TEST_F(SettingsFile, ChangesAreWrittenAtTheFrameEndAndReadBack) {
     s.setMusicVolume(7);  // kept in range
     s.setShowFrameTime(true);
     s.setVibration(false);
-    s.setPixelRatioCap(1.5f);
+    s.setPixelRatioCap(2.5f);
     s.endFrame();
     EXPECT_EQ(s.writes(), 1);
     s.endFrame();
@@ -56,7 +56,7 @@ TEST_F(SettingsFile, ChangesAreWrittenAtTheFrameEndAndReadBack) {
 
     Settings back;
     ASSERT_TRUE(back.open(file, &error)) << error;
-    EXPECT_EQ(back.values(), (Settings::Values{0.35f, 1, true, false, 1.5f}));
+    EXPECT_EQ(back.values(), (Settings::Values{0.35f, 1, true, false, 2.5f}));
 
     // A file from before a setting existed keeps that setting's default.
     std::ofstream(file) << R"({"musicVolume": 0.25})";
@@ -73,7 +73,7 @@ TEST_F(SettingsFile, ABadFileIsRefusedNamingTheKeyAndLeftAsItWas) {
         {R"([0.5])", "expected a JSON object of settings"},
         {R"({"soundVolume": "loud"})", "\"soundVolume\": expected a number"},
         {R"({"musicVolume": 1.5})", "\"musicVolume\": 1.5 is outside 0.0..1.0"},
-        {R"({"pixelRatioCap": 0.5})", "\"pixelRatioCap\": 0.5 is outside 1.0..4.0"},
+        {R"({"pixelRatioCap": 1.5})", "\"pixelRatioCap\": 1.5 is outside 2.0..4.0"},
         {R"({"vibration": 1})", "\"vibration\": expected true or false"},
         {R"({"showFrameTime": true, "volume": 1})", "unknown setting \"volume\""},
     };

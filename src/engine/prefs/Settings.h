@@ -17,7 +17,7 @@ namespace holdout {
 
 class Settings {
 public:
-    static constexpr float kMinPixelRatioCap = 1;
+    static constexpr float kMinPixelRatioCap = 2;  // below a ratio of 2 a phone's text goes soft
     static constexpr float kMaxPixelRatioCap = 4;
 
     struct Values {
