@@ -139,12 +139,20 @@ int runPlay(const PlayOptions& options) {
     lo.pauseOnFocusLoss = menu && !scripted;
     // The title comes after the first frame, which sets the city up as it looks in play. The sound
     // stops with game time and goes on where it stopped.
-    lo.afterFrame = [s = session.get(), sound, title = menu && !scripted, wasPaused = false]() mutable {
+    // The page follows the settings: the vibration switch, and the pixel-ratio cap whenever the
+    // settings change it (the page's own setter, which the browser test uses, stays in force until then).
+    // A phone pulses as the player is hit and as a wave begins.
+    lo.afterFrame = [s = session.get(), sound, title = menu && !scripted, wasPaused = false,
+                     cues = std::make_shared<VibrationCues>(), cap = -1.0f]() mutable {
         if (title) s->runtime().setPause(Runtime::Pause::Title);
         title = false;
         const bool paused = s->runtime().paused();
         if (sound && paused != wasPaused) sound->pause(paused);
         wasPaused = paused;
+        const Settings& settings = s->runtime().settings();
+        frontend::setVibrationOn(settings.vibration());
+        if (settings.pixelRatioCap() != cap) frontend::setPixelRatioCap(cap = settings.pixelRatioCap());
+        frontend::vibrate(cues->afterFrame(s->scene()));
     };
     lo.screenshot = options.screenshot;
     lo.quitAfter = options.quitAfter;
@@ -167,16 +175,6 @@ int runPlay(const PlayOptions& options) {
         const std::string& settingsError = s->runtime().settings().writeError();
         return settingsError.empty() ? std::string()
                                      : "The settings are not saved: " + shortened(settingsError, 150);
-    };
-    // The page follows the settings: the vibration switch, and the pixel-ratio cap whenever the
-    // settings change it (the page's own setter, which the browser test uses, stays in force until then).
-    // A phone pulses as the player is hit and as a wave begins.
-    lo.afterFrame = [s = session.get(), cues = std::make_shared<VibrationCues>(),
-                     cap = std::make_shared<float>(-1)]() {
-        const Settings& settings = s->runtime().settings();
-        frontend::setVibrationOn(settings.vibration());
-        if (settings.pixelRatioCap() != *cap) frontend::setPixelRatioCap(*cap = settings.pixelRatioCap());
-        frontend::vibrate(cues->afterFrame(s->scene()));
     };
     // Where vsync is not honoured, a game that spins draws frames nobody sees and heats the machine.
     // A recorded game is held to its frame time, so that it plays at about the clock's pace.

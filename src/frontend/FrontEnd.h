@@ -30,12 +30,11 @@ struct LoopOptions {
     int maxFramesPerSecond = 0;
     // Called before each frame with the game time at its start (scripted input is fed here).
     std::function<void(double gameTime)> beforeFrame;
-    // Called after each frame of the game, before it is drawn (the drawing side's own reactions).
-    std::function<void()> afterFrame;
     // > 0: every frame plays this much game time, whatever the clock says, so that a scripted run
     // plays as `holdout sim` would play it.
     float fixedFrameTime = 0;
-    // Called after each frame of the game (the app pauses the sound device while the game is paused).
+    // Called after each frame of the game, before it is drawn (the app pauses the sound device while
+    // the game is paused, and the page follows the settings and vibrates).
     std::function<void()> afterFrame;
     // The game pauses (its menu shows) when the window loses the focus.
     bool pauseOnFocusLoss = true;

@@ -79,10 +79,13 @@ float smooth(float e0, float e1, float x) {
 }
 
 // The drawn sunlight deep in the night, and the tint of a low sun.
-constexpr Color kNightSun{0.06f, 0.07f, 0.125f, 1};
+constexpr Color kNightSun{0.045f, 0.052f, 0.095f, 1};
 constexpr Color kDuskTint{0.95f, 0.6f, 0.42f, 1};
 // Street lamps and headlights come on as the view darkens past this.
 constexpr float kLampsOn = 0.35f;
+// How much of a light the ground's pool under it adds: the lit vertices carry the rest, and a pool at
+// full strength washes the night out.
+constexpr float kPoolStrength = 0.6f;
 // How much of a pool's light the ground gives back (its grey).
 constexpr float kGroundAlbedo = 0.32f;
 // The view's darkness from which the point lights are drawn at all.
@@ -464,7 +467,7 @@ private:
             const float h = std::max(l.pos[1], 0.3f), r = l.pos[3];
             if (h >= r) continue;
             const float radius = 0.85f * std::sqrt(r * r - h * h);
-            const float k = (1 - h * h / (r * r)) * (1 - h * h / (r * r)) * kGroundAlbedo;
+            const float k = (1 - h * h / (r * r)) * (1 - h * h / (r * r)) * kGroundAlbedo * kPoolStrength;
             const Color c{l.color[0] * k, l.color[1] * k, l.color[2] * k, 1};
             const Vec3 at{l.pos[0], 0.02f, l.pos[2]};
             // The corners lie 1 / cos(22.5 degrees) out, so that the octagon holds the whole circle.

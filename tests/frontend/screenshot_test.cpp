@@ -394,14 +394,17 @@ int bluePixels(const Image& im, int x0, int x1) {
     return n;
 }
 
+// The mean brightness of the world: the screen less the HUD's band along the top and its panels at the
+// sides, which look the same by day and by night (rows count from the bottom, as read back).
 double meanBrightness(const Image& im) {
+    const int x0 = im.width * 15 / 100, x1 = im.width * 85 / 100, y1 = im.height * 70 / 100;
     double sum = 0;
-    for (int y = 0; y < im.height; ++y)
-        for (int x = 0; x < im.width; ++x) {
+    for (int y = 0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             const unsigned char* p = im.at(x, y);
             sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
         }
-    return sum / (static_cast<double>(im.width) * im.height);
+    return sum / (static_cast<double>(x1 - x0) * y1);
 }
 
 TEST_F(FrontendScreenshot, TheSurvivorBehindABuildingShowsThroughIt) {
@@ -424,7 +427,8 @@ TEST_F(FrontendScreenshot, TheNightIsDarkWhileTheRulesLightColourStays) {
     if (IsSkipped() || HasFatalFailure()) return;
     const fs::path dump = dir / "night.json";
     // The day gauge fills in some 33 s after the tutorial; the player stands still at the start square.
-    shoot("--set tut=6 --window 640x360 --quit-after 35 --input " + script.string() + " --dump " + dump.string(),
+    shoot("--set tut=6 --window 640x360 --quit-after 35 --input " + script.string() + " --dump " +
+              dump.string(),
           night);
     if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_LE(meanBrightness(night), 0.45 * meanBrightness(day))
