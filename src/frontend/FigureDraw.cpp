@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/math/Hash.h"
 #include "engine/render/Figure.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -39,16 +40,6 @@ constexpr ZombieLook kZombieLooks[] = {
     {{0.3f, 0.3f, 0.33f, 1}, {0.36f, 0.28f, 0.2f, 1}, 0.9f, 1.15f, 0.95f},
     {{0.25f, 0.38f, 0.45f, 1}, {0.2f, 0.18f, 0.16f, 1}, 1.0f, 1.05f, 1.0f},
 };
-
-uint32_t hash32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-float unit(uint32_t h) { return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF); }
 
 void pushVertex(std::vector<WorldVertex>& out, const Vec3& p, const Color& c, float u, float v) {
     out.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v, 1});
@@ -218,7 +209,7 @@ void addSparks(const FigureFrame& root, float h, float age, uint32_t seed, const
     const Vec3 centre = root.apply({0, 1.25f * h, 0.2f * h});
     for (int k = 0; k < 6; ++k) {
         const uint32_t r = hash32(seed + static_cast<uint32_t>(k) * 0x9E3779B9u);
-        const float a = unit(r) * 2 * kPi, up = unit(hash32(r)) * 1.5f - 0.3f;
+        const float a = unitOfHash(r) * 2 * kPi, up = unitOfHash(hash32(r)) * 1.5f - 0.3f;
         const Vec3 dir = Vec3{std::cos(a), up, std::sin(a)}.normalized();
         const Vec3 p = centre + dir * (age * 5.0f);
         const float half = 0.07f * (1 - life) + 0.02f;

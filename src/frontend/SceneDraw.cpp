@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/math/Hash.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
@@ -96,22 +97,6 @@ constexpr float kFlashSeconds = 0.15f;
 constexpr float kBusyWithSize = 2.5f;
 
 float luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
-
-uint32_t hash32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-float unit(uint32_t h) { return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF); }
-
-uint32_t nameSeed(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
-}
 
 void pushVertex(std::vector<WorldVertex>& out, const Vec3& p, const Color& c, float u, float v, float soft) {
     out.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v, soft});
@@ -533,7 +518,7 @@ private:
                                                  : cross(up, Vec3::right()).normalized();
         const Vec3 side2 = cross(up, side);
         const float cosMax = std::cos(std::clamp(e.spread, 0.0f, 180.0f) * kDegToRad);
-        const uint32_t seed = nameSeed(e.gameObject().name()) ^ static_cast<uint32_t>(e.startTime() * 1000.0);
+        const uint32_t seed = hashName(e.gameObject().name()) ^ static_cast<uint32_t>(e.startTime() * 1000.0);
         // Fire, flashes and explosions give light: they add to what is behind them and read at night.
         const bool hot = e.color.r > 0.8f && luminance(e.color) > 0.5f;
         std::vector<WorldVertex>& target = hot ? out_.glow : out_.effects;
@@ -542,10 +527,10 @@ private:
             const float t = static_cast<float>(elapsed) - born;
             if (t < 0 || t >= e.lifetime) continue;
             const uint32_t h = hash32(seed + static_cast<uint32_t>(k) * 0x9E3779B9u);
-            const float cosT = 1 - unit(h) * (1 - cosMax);
+            const float cosT = 1 - unitOfHash(h) * (1 - cosMax);
             const float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
-            const float phi = unit(hash32(h)) * 2 * kPi;
-            const float speed = e.speed * (0.6f + 0.4f * unit(hash32(h + 1)));
+            const float phi = unitOfHash(hash32(h)) * 2 * kPi;
+            const float speed = e.speed * (0.6f + 0.4f * unitOfHash(hash32(h + 1)));
             const Vec3 dir = up * cosT + side * (sinT * std::cos(phi)) + side2 * (sinT * std::sin(phi));
             const Vec3 pos = p.position + dir * (speed * t) - Vec3::up() * (0.5f * e.gravity * t * t);
             const float life = t / e.lifetime;

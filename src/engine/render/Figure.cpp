@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "engine/math/Hash.h"
 #include "engine/scene/GameObject.h"
 
 namespace holdout {
@@ -15,21 +16,6 @@ constexpr float kTwoPi = 6.283185307f;
 constexpr float kTeleportSpeed = 40;
 // How quickly the measured speed follows the real one, per second.
 constexpr float kSpeedFollow = 12;
-
-uint32_t nameHash(const std::string& s) {
-    uint32_t h = 2166136261u;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
-}
-
-uint32_t mix(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 // The field named `field` of the first component named `component` on `o` (and that component).
 const Field* findField(const GameObject* o, const std::string& component, const std::string& field,
@@ -76,7 +62,8 @@ HOLDOUT_REGISTER(Figure) {
         const Component* owner = nullptr;
         if (!f.hpField.empty() && !findField(&f.gameObject(), f.hpComponent, f.hpField, &owner))
             cc.fail("hpField", "no " + f.hpComponent + "." + f.hpField + " on this object");
-        if (f.showWhen && !f.showField.empty() && !findField(f.showWhen, f.showComponent, f.showField, &owner))
+        if (f.showWhen && !f.showField.empty() &&
+            !findField(f.showWhen, f.showComponent, f.showField, &owner))
             cc.fail("showField", "no " + f.showComponent + "." + f.showField + " on " + f.showWhen->name());
     });
 }
@@ -89,7 +76,7 @@ float Figure::strideLength(const std::string& kind, float height, float speed) {
 
 void Figure::Start() {
     const GameObject& o = gameObject();
-    const uint32_t h = mix(nameHash(o.name()) + static_cast<uint32_t>(o.siblingIndex()) * 0x9E3779B9u);
+    const uint32_t h = hash32(hashName(o.name()) + static_cast<uint32_t>(o.siblingIndex()) * 0x9E3779B9u);
     look_ = static_cast<int32_t>(h % static_cast<uint32_t>(std::max(variants, 1)));
     if (!hpComponent.empty()) hpField_ = findField(&o, hpComponent, hpField, &hpOwner_);
     if (showWhen) showField_ = findField(showWhen, showComponent, showField, &showOwner_);
