@@ -7,43 +7,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { serve } from '../../tools/serve.mjs';
-
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const site = join(root, 'build', 'web');
-
-function findChromium() {
-  if (process.env.HOLDOUT_CHROMIUM) return process.env.HOLDOUT_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* not on PATH */ }
-  }
-  return '';
-}
-
-async function loadPuppeteer() {
-  try {
-    return (await import('puppeteer-core')).default;
-  } catch {
-    return null;
-  }
-}
-
-const chromium = findChromium();
-const puppeteer = await loadPuppeteer();
-const skip = !existsSync(join(site, 'index.wasm')) ? 'build/web/ has no build (run ./dev web)'
-  : !chromium ? 'no Chromium on PATH (Debian package chromium, or set HOLDOUT_CHROMIUM)'
-  : !puppeteer ? 'puppeteer-core is not installed (./dev test-web installs it)'
-  : false;
+import { chromium, puppeteer, root, site, skip, sleep } from './chromium.mjs';
 
 // A phone held sideways, wider than 16:9.
 const viewport = { width: 900, height: 450, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function launch(userDataDir) {
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
