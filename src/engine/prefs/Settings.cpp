@@ -67,7 +67,10 @@ bool Settings::parse(std::string_view text, const std::string& name, Values& out
     };
     if (!j.is_object()) return fail("expected a JSON object of settings");
     Values v;
-    for (auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        // Named, not bound: the browser build's clang 14 cannot capture a structured binding in a lambda.
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         auto number = [&, k = key](float lo, float hi, float* into) {
             if (!value.is_number()) return fail("\"" + k + "\": expected a number");
             const double d = value.get<double>();
