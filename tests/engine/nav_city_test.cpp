@@ -55,30 +55,38 @@ TEST(CityNavigation, EverySpawnPointOfTheFirstCityLeadsToTheStartSquare) {
     }
 }
 
-// The city's first frame switches off what the save has not built (the unbuilt watchtower and dog
-// house, the first dog's pen once the tutorial is over): each load walks on the mesh of the objects
-// as loaded, then, once that has settled, on the mesh without them. Loaded again (the player fell,
-// every night), the city finds both built.
+// The city's first frame switches off what the save has not built: for a fresh game the unbuilt
+// watchtower base and dog house body, once the tutorial is over the first dog's pen as well. Each
+// load walks on the mesh of the objects as loaded, then, once that has settled, on the mesh without
+// them. Loaded again (the player fell, every night), the city finds both built.
 TEST(CityNavigation, TheCityLoadedAgainBuildsNoMesh) {
-    SessionOptions o;
-    o.sets = {{"tut", 6}};
-    std::string error;
-    auto session = openSession(o, &error);
-    ASSERT_TRUE(session) << error;
-    Runtime& rt = session->runtime();
-    auto second = [&] {
-        for (int i = 0; i < 60; ++i) rt.frame(1.0f / 60);
+    struct Case {
+        const char* name;
+        decltype(SessionOptions::sets) sets;
     };
-    second();
-    EXPECT_EQ(session->scene().service<NavWorld>().builds(), 2) << "as loaded, then as settled";
-    const int built = NavWorld::meshesBuilt();
-    for (int load = 0; load < 2; ++load) {
-        session->scene().loadScene(0);
-        rt.frame(1.0f / 60);
+    const Case cases[] = {{"fresh game", {}}, {"tutorial done", {{"tut", 6}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionOptions o;
+        o.sets = c.sets;
+        std::string error;
+        auto session = openSession(o, &error);
+        ASSERT_TRUE(session) << error;
+        Runtime& rt = session->runtime();
+        auto second = [&] {
+            for (int i = 0; i < 60; ++i) rt.frame(1.0f / 60);
+        };
         second();
-        EXPECT_EQ(session->scene().service<NavWorld>().builds(), 2);
+        EXPECT_EQ(session->scene().service<NavWorld>().builds(), 2) << "as loaded, then as settled";
+        const int built = NavWorld::meshesBuilt();
+        for (int load = 0; load < 2; ++load) {
+            session->scene().loadScene(0);
+            rt.frame(1.0f / 60);
+            second();
+            EXPECT_EQ(session->scene().service<NavWorld>().builds(), 2);
+        }
+        EXPECT_EQ(NavWorld::meshesBuilt(), built);
     }
-    EXPECT_EQ(NavWorld::meshesBuilt(), built);
 }
 
 }  // namespace
