@@ -102,8 +102,8 @@ double trianglesOf(const frontend::DrawList& list) {
     }();
     size_t tris = 0;
     for (size_t s = 0; s < perShape.size(); ++s)
-        tris += perShape[s] * (list.opaque[s].size() + list.mirrored[s].size() + list.transparent[s].size() +
-                               list.casters[s].size());
+        tris += perShape[s] * (list.opaque[s].size() + list.mirrored[s].size() + list.casters[s].size());
+    for (const frontend::SeeThroughShape& t : list.transparent) tris += perShape[static_cast<size_t>(t.shape)];
     tris += (list.shadows.size() + list.effects.size() + list.glow.size() + list.hud.size()) / 3;
     return static_cast<double>(tris);
 }
@@ -189,7 +189,6 @@ void BM_Render_Frame(benchmark::State& state) {
         state.counters["draw_calls"] = renderer.drawCalls();
         state.counters["triangles"] = static_cast<double>(renderer.triangles());
         state.counters["objects_drawn"] = static_cast<double>(list.meshCount());
-        state.counters["triangles"] = trianglesOf(list);
         state.counters["zombies"] = city.zombies;
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
