@@ -11,7 +11,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { serve } from '../../tools/serve.mjs';
-import { chromium, puppeteer, root, site, skip, sleep } from './chromium.mjs';
+import { chromium, playing, puppeteer, root, site, skip, sleep } from './chromium.mjs';
 
 // A phone held sideways, wider than 16:9.
 const viewport = { width: 900, height: 450, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
@@ -25,32 +25,6 @@ async function launch(userDataDir) {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromium, headless: true, ignoreDefaultArgs: ['--headless'],
     userDataDir, args, protocolTimeout: 120000 });
-}
-
-// Waits until the game has played `frames` frames of game time; returns the state dump. The game
-// opens on its title, which a click passes, and pauses on its menu when the page is hidden or held
-// upright, which Escape closes.
-async function playing(page, frames = 5) {
-  const state = () => page.evaluate(() => {
-    try {
-      return window.holdout.state();
-    } catch {
-      return null;
-    }
-  });
-  const shown = (s, path) => s.objects.some((o) => o.path === path && o.active);
-  for (let i = 0; i < 900; ++i) {
-    const s = await state();
-    if (s && s.frame >= frames && !s.paused) return s;
-    if (s && s.paused && shown(s, 'Canvas/Menu/Title')) {
-      const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
-      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    } else if (s && s.paused && shown(s, 'Canvas/Menu/Paused')) {
-      await page.keyboard.press('Escape');
-    }
-    await sleep(100);
-  }
-  throw new Error('the game did not play ' + frames + ' frames');
 }
 
 const player = (state) => state.objects.find((o) => o.tag === 'Player');
@@ -68,9 +42,15 @@ function hud(state) {
   });
 }
 
-async function launchPage(t, userDataDir) {
+// A browser on a profile of its own, closed and its profile removed when the test ends (in that
+// order: a profile removed under a running Chromium can keep it from closing).
+async function launchPage(t) {
+  const userDataDir = mkdtempSync(join(tmpdir(), 'holdout-chromium-'));
   const browser = await launch(userDataDir);
-  t.after(() => browser.close());
+  t.after(async () => {
+    await browser.close();
+    rmSync(userDataDir, { recursive: true, force: true });
+  });
   const page = await browser.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
@@ -286,9 +266,7 @@ test('on a phone and a tablet the canvas fills the screen at the device\'s pixel
   { skip, timeout: 300000 }, async (t) => {
     const server = await serve(site);
     t.after(() => server.close());
-    const profile = mkdtempSync(join(tmpdir(), 'holdout-chromium-'));
-    t.after(() => rmSync(profile, { recursive: true, force: true }));
-    const { page, log } = await launchPage(t, profile);
+    const { page, log } = await launchPage(t);
     const screens = [
       { name: 'a 19.5:9 phone at ratio 3', width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
       { name: 'a 4:3 tablet', width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true, isMobile: true },
@@ -339,9 +317,7 @@ test('on a phone and a tablet the canvas fills the screen at the device\'s pixel
 test('once loaded, the game starts again with the network cut', { skip, timeout: 300000 }, async (t) => {
   const server = await serve(site);
   t.after(() => server.close());
-  const profile = mkdtempSync(join(tmpdir(), 'holdout-chromium-'));
-  t.after(() => rmSync(profile, { recursive: true, force: true }));
-  const { page, log } = await launchPage(t, profile);
+  const { page, log } = await launchPage(t);
   await page.setViewport(viewport);
   const url = `http://127.0.0.1:${server.address().port}/`;
   await page.goto(url);
@@ -400,9 +376,7 @@ test('a new build takes the old one\'s place at the next visit, and a page keeps
     cpSync(site, copy, { recursive: true });
     const server = await serve(copy);
     t.after(() => server.close());
-    const profile = mkdtempSync(join(tmpdir(), 'holdout-chromium-'));
-    t.after(() => rmSync(profile, { recursive: true, force: true }));
-    const { browser, page: first } = await launchPage(t, profile);
+    const { browser, page: first } = await launchPage(t);
     const url = `http://127.0.0.1:${server.address().port}/`;
     const kept = (page) => page.evaluate(() => caches.keys());
     const marked = (page) => page.evaluate(() => !!document.querySelector('meta[name=another-build]'));

@@ -1,5 +1,5 @@
-// What the browser tests share: where the build is, the Chromium and puppeteer-core they drive, and why
-// they skip when one of those is missing.
+// What the browser tests share: where the build is, the Chromium and puppeteer-core they drive, why
+// they skip when one of those is missing, and a wait for the game to play.
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -34,3 +34,29 @@ export const skip = !existsSync(join(site, 'index.wasm')) ? 'build/web/ has no b
   : false;
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits until the game has played `frames` frames of game time; returns the state dump. The game
+// opens on its title, which a click passes, and pauses on its menu when the page is hidden or held
+// upright, which Escape closes.
+export async function playing(page, frames = 5) {
+  const state = () => page.evaluate(() => {
+    try {
+      return window.holdout.state();
+    } catch {
+      return null;
+    }
+  });
+  const shown = (s, path) => s.objects.some((o) => o.path === path && o.active);
+  for (let i = 0; i < 900; ++i) {
+    const s = await state();
+    if (s && s.frame >= frames && !s.paused) return s;
+    if (s && s.paused && shown(s, 'Canvas/Menu/Title')) {
+      const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    } else if (s && s.paused && shown(s, 'Canvas/Menu/Paused')) {
+      await page.keyboard.press('Escape');
+    }
+    await sleep(100);
+  }
+  throw new Error('the game did not play ' + frames + ' frames');
+}

@@ -8,7 +8,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { serve } from '../../tools/serve.mjs';
-import { chromium, puppeteer, site, skip, sleep } from './chromium.mjs';
+import { chromium, playing, puppeteer, site, skip, sleep } from './chromium.mjs';
 
 const viewport = { width: 900, height: 450, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
 
@@ -69,18 +69,20 @@ test('the browser build is silent until the first touch, and sounds after it', {
   await page.evaluateOnNewDocument(tapTheSpeakers);
   await page.setViewport(viewport);
   await page.goto(url);
+  // Loaded: the first frames drawn, or the title up (the game waits on it, paused, for a tap).
   await page.waitForFunction(() => {
     try {
-      return window.holdout.state().frame >= 30;
+      const s = window.holdout.state();
+      return s.frame >= 30 || s.paused;
     } catch {
       return false;
     }
   }, { timeout: 90000, polling: 100 });
 
-  // The day's music plays from the first frame, so a page that let sound out would be heard here.
+  // Until the first gesture the page keeps its sound context suspended, whatever the game plays.
   assert.equal(await loudest(page, 1000), 0, 'sound before any gesture');
   await page.touchscreen.tap(450, 225);
-  await sleep(300);
+  await playing(page, 30);
   const peak = await loudest(page, 2000);
   assert.ok(peak > 0.01, `nothing heard after the first touch (loudest sample ${peak})`);
   assert.ok(peak <= 1, `the mix clips (loudest sample ${peak})`);
