@@ -1,7 +1,7 @@
 // The browser build played in headless Chromium: the page starts and draws the city with its HUD, its
 // files arrive compressed, a touch drag and a mouse drag walk the survivor, the first touch goes full
-// screen, the progress outlives a reload, and a bad stored save (or a folder in its place) is moved
-// aside for a new game. On a phone and a tablet the canvas fills the screen at the device's pixels with
+// screen, the progress outlives a reload, held upright or hidden the game's time stops, and a bad
+// stored save (or a folder in its place) is moved aside for a new game. On a phone and a tablet the canvas fills the screen at the device's pixels with
 // the whole HUD on it; once loaded, the game starts again with the network cut. Needs build/web/
 // (./dev web) and Chromium; skips, saying why, without them.
 import { test } from 'node:test';
@@ -214,6 +214,32 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
     assert.equal(await shown(), true);
     await page.setViewport(viewport);
     assert.equal(await shown(), false);
+  });
+
+  await t.test('held upright or hidden, game time stops until the player resumes', async () => {
+    const state = () => page.evaluate(() => window.holdout.state());
+    const stopped = async (why) => {
+      await sleep(300);
+      const at = await state();
+      assert.equal(at.paused, true, `${why}, the game is not paused`);
+      await sleep(500);
+      assert.equal((await state()).time, at.time, `${why}, game time runs on`);
+    };
+    await playing(page);
+    await page.setViewport({ ...viewport, width: viewport.height, height: viewport.width });
+    await stopped('upright');
+    await page.setViewport(viewport);
+    await playing(page);
+    // Another tab in front, as the page sees it.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await stopped('hidden');
+    await setHidden(false);
+    const back = await playing(page, (await state()).frame + 5);
+    assert.equal(back.paused, false);
   });
 
   await t.test('a bad stored save is moved aside and a new game starts', async () => {
