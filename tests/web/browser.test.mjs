@@ -1,9 +1,9 @@
 // The browser build played in headless Chromium: the page starts and draws the city with its HUD, its
 // files arrive compressed, a touch drag and a mouse drag walk the survivor, the first touch goes full
 // screen, the progress outlives a reload, held upright or hidden the game's time stops, and a bad
-// stored save (or a folder in its place) is moved aside for a new game. On a phone and a tablet the canvas fills the screen at the device's pixels with
-// the whole HUD on it; once loaded, the game starts again with the network cut. Needs build/web/
-// (./dev web) and Chromium; skips, saying why, without them.
+// stored save (or a folder in its place) is moved aside for a new game. On a phone and a tablet the
+// canvas fills the screen at the device's pixels with the whole HUD on it; once loaded, the game starts
+// again with the network cut. Needs build/web/ (./dev web) and Chromium; skips, saying why, without them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
