@@ -8,6 +8,8 @@
 // the process's peak resident memory, and the shots fired and the zombies killed over the frames.
 // One N per process gives a clean peak:
 //   bench_night --benchmark_filter='BM_Night/500$'
+// With HOLDOUT_NIGHT_DUMP set to a folder, the first run of each N leaves its end state there as
+// night_N.json (the state dump), so that two builds can be compared run for run.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "engine/content/Dump.h"
 #include "engine/content/Loader.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/Scene.h"
@@ -204,6 +207,7 @@ void BM_Night(benchmark::State& state) {
     double seconds = 0;
     Crowd crowd;
     int64_t shots = 0, kills = 0;
+    bool dumped = false;
     for (auto _ : state) {
         state.PauseTiming();
         test::SimFixture f;
@@ -235,6 +239,11 @@ void BM_Night(benchmark::State& state) {
         frames += kFrames;
         state.PauseTiming();
         crowd = crowdAtEnd(night, f.scene().find("Player")->position());
+        if (const char* dir = std::getenv("HOLDOUT_NIGHT_DUMP"); dir && !dumped) {
+            dumped = true;
+            std::ofstream(std::filesystem::path(dir) / ("night_" + std::to_string(n) + ".json"))
+                << dumpState(f.scene(), f.store, kFrames * kDt, kFrames);
+        }
         // The holder's working count is the store's less what it spent since it last wrote back.
         shots += kRounds - holder.Ammo;
         kills += f.store.get("kill") - killsBefore;
