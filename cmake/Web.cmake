@@ -50,7 +50,6 @@ add_subdirectory("${recast_source}" "${CMAKE_BINARY_DIR}/recastnavigation" EXCLU
 set(RECAST_INCLUDE_DIR "")
 set(RECAST_LIB Recast)
 set(DETOUR_LIB Detour)
-set(DETOUR_CROWD_LIB DetourCrowd)
 
 # Header-only libraries: their folders are linked into the build tree, so that the host's /usr/include
 # never stands on the compiler's path beside emscripten's own C library.

@@ -5,6 +5,9 @@
 //   Separation.cpp  the crowd's push-apart pass after the crowd's update
 
 #include <DetourCrowd.h>
+#ifndef DETOUR_CROWD_NEIGHBOUR_INDEX
+#error "DetourCrowd.h must be holdout's copy (third_party/detour_crowd), not the packaged one"
+#endif
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
