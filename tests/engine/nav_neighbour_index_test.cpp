@@ -100,7 +100,9 @@ TEST(NeighbourIndex, AnswersAsTheProximityGrid) {
                 ASSERT_EQ(asked(na, a), asked(nb, b)) << "from " << x << ", " << y << " in frame " << frame;
                 truncated += na == c.maxIds;
             }
-            if (std::string(c.name).starts_with("packed")) EXPECT_GT(truncated, c.agents / 2);
+            if (std::string(c.name).starts_with("packed")) {
+                EXPECT_GT(truncated, c.agents / 2);
+            }
         }
         dtFreeNeighbourIndex(index);
         dtFreeProximityGrid(grid);
