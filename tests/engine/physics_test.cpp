@@ -157,6 +157,36 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"StaticTriggerMovedIntoStaticSolid", Mover::StaticMovedByCode, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Two triggers walking towards each other and on past, by less than a broadphase leaf's margin per
+// step (a zombie at a run, the player's reach): the pair begins on the very step the exact shapes
+// overlap and ends on the very step they part, although neither leaves its leaf on those steps.
+TEST_F(PhysicsTest, TriggersWalkingByLessThanALeafMarginMeetAndPartOnTheExactStep) {
+    GameObject& walker = make("Walker", {-4, 0, 0});
+    body(walker, true);
+    auto& capsule = walker.addComponent<CapsuleCollider>();
+    capsule.radius = 0.4f;
+    capsule.height = 1.8f;
+    capsule.isTrigger = true;
+    probe(walker);
+    GameObject& reach = make("Reach", {2.05f, 0, 0});
+    body(reach, true);
+    sphere(reach, 1, true);
+    f.begin();
+
+    // 0.1 m closer per step: the surfaces overlap while the centres are less than 1.4 m apart, from
+    // step 47 to step 74 (the boundaries fall half a step away).
+    for (int i = 1; i <= 90; ++i) {
+        walker.setPosition({-4 + 0.07f * static_cast<float>(i), 0, 0});
+        reach.setPosition({2.05f - 0.03f * static_cast<float>(i), 0, 0});
+        f.step();
+        Log want;
+        if (i == 47) want = {"Walker enter Reach", "Reach enter Walker"};
+        if (i >= 47 && i <= 74) want.insert(want.end(), {"Walker stay Reach", "Reach stay Walker"});
+        if (i == 75) want = {"Walker exit Reach", "Reach exit Walker"};
+        ASSERT_EQ(take(), want) << "step " << i;
+    }
+}
+
 // Round shapes meet by their exact surfaces: a standing capsule (r 0.4, 1.8 m) against another
 // capsule, standing, slanted or lying, or a sphere (r 0.3), just inside and just outside of touching.
 struct RoundCase {

@@ -28,6 +28,20 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return (h0.hears & h1.tags) || (h1.hears & h0.tags);
 }
 
+void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                         btDispatcher* dispatcher) {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->hasContactResponse()) {
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    // Bullet takes the margin of a leaf it moves from this global; the step runs on one thread.
+    const btScalar margin = gDbvtMargin;
+    gDbvtMargin = kTriggerLeafMargin;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    gDbvtMargin = margin;
+}
+
 namespace {
 
 bool needsResponse(const btCollisionObject* o) {

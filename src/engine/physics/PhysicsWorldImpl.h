@@ -53,6 +53,8 @@ struct ShapeKey {
 };
 
 ShapeKey shapeKeyOf(const Collider& col);
+// The same, for a collider whose kind is known (a collider's class never changes): no casts to find it.
+ShapeKey shapeKeyOf(const Collider& col, ShapeKind kind);
 std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k);
 
 // ---- records
@@ -193,6 +195,18 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Moving triggers (a zombie's volume, the player's reach) get leaves this much wider than their bounds
+// on every side, so that one walking at a run keeps its leaf for several steps instead of leaving it,
+// and querying the tree anew, at every step (Bullet's own margin, 5 cm, is less than a step's walk).
+// Only triggers: their pairs are told apart exactly (NarrowPhase.cpp), never make contact points and
+// never join bodies into one island, so a wider leaf changes which pairs are tested, not what they say.
+constexpr float kTriggerLeafMargin = 0.5f;
+
+struct Broadphase : btDbvtBroadphase {
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+};
+
 // Pairs without a dynamic body skip Bullet's contact generation: how far apart the exact shapes are
 // is all they need, and that is far cheaper than the penetration depth of a body deep inside a volume.
 struct Dispatcher : btCollisionDispatcher {
@@ -204,7 +218,7 @@ struct PhysicsWorld::Impl {
     Scene& scene;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;

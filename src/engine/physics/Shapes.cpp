@@ -9,26 +9,38 @@ namespace {
 Vec3 absScale(const Vec3& s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 }  // namespace
 
+// Every collider is a box, a sphere or a capsule (Collider.h).
 ShapeKey shapeKeyOf(const Collider& col) {
+    if (dynamic_cast<const SphereCollider*>(&col)) return shapeKeyOf(col, ShapeKind::Sphere);
+    if (dynamic_cast<const CapsuleCollider*>(&col)) return shapeKeyOf(col, ShapeKind::Capsule);
+    return shapeKeyOf(col, ShapeKind::Box);
+}
+
+ShapeKey shapeKeyOf(const Collider& col, ShapeKind kind) {
     ShapeKey k;
     Vec3 s = col.gameObject().lossyScale();
     Vec3 as = absScale(s);
     k.center = scale(s, col.center);
-    if (auto* box = dynamic_cast<const BoxCollider*>(&col)) {
-        k.kind = ShapeKind::Box;
-        Vec3 half = scale(absScale(box->size), as) * 0.5f;
-        k.a = half.x;
-        k.b = half.y;
-        k.c = half.z;
-    } else if (auto* sph = dynamic_cast<const SphereCollider*>(&col)) {
-        k.kind = ShapeKind::Sphere;
-        k.a = std::fabs(sph->radius) * std::max({as.x, as.y, as.z});
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&col)) {
-        k.kind = ShapeKind::Capsule;
-        float r = std::fabs(cap->radius) * std::max(as.x, as.z);
-        float h = std::fabs(cap->height) * as.y;
-        k.a = r;
-        k.b = std::max(0.0f, h - 2 * r);  // the cylinder between the caps
+    k.kind = kind;
+    switch (kind) {
+        case ShapeKind::Box: {
+            Vec3 half = scale(absScale(static_cast<const BoxCollider&>(col).size), as) * 0.5f;
+            k.a = half.x;
+            k.b = half.y;
+            k.c = half.z;
+            break;
+        }
+        case ShapeKind::Sphere:
+            k.a = std::fabs(static_cast<const SphereCollider&>(col).radius) * std::max({as.x, as.y, as.z});
+            break;
+        case ShapeKind::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(col);
+            float r = std::fabs(cap.radius) * std::max(as.x, as.z);
+            float h = std::fabs(cap.height) * as.y;
+            k.a = r;
+            k.b = std::max(0.0f, h - 2 * r);  // the cylinder between the caps
+            break;
+        }
     }
     return k;
 }

@@ -45,7 +45,7 @@ void PhysicsWorld::Impl::syncCollider(Proxy& p) {
     Collider& c = *p.collider;
     const GameObject& o = c.gameObject();
     if (p.resolved) {
-        bool rebuild = p.builtTrigger != c.isTrigger || !(shapeKeyOf(c) == p.key) ||
+        bool rebuild = p.builtTrigger != c.isTrigger || !(shapeKeyOf(c, p.key.kind) == p.key) ||
                        o.components().size() != p.componentCount;
         // The body can only differ when bodies came or went, or the hierarchy above changed.
         if (!rebuild && (bodiesChanged || o.poseVersion() != p.bodyCheckedVersion))
