@@ -35,6 +35,10 @@ void deliver(Event e, Collider& self, uint64_t selfId, Collider& other, uint64_t
     const ComponentType::PhysicsEvent hook = hookOf(e);
     GameObject& o = self.gameObject();
     const auto& comps = o.components();
+    // No component there has the hook (the components are those the record was made with: none is
+    // ever taken away, so the same count is the same components).
+    const auto* p = static_cast<const Proxy*>(self.handle);
+    if (p && p->componentCount == comps.size() && !(p->hooks & hook)) return;
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         // A component whose class has no such hook would do nothing with the event.
@@ -47,7 +51,7 @@ void deliver(Event e, Collider& self, uint64_t selfId, Collider& other, uint64_t
                 c->OnTriggerEnter(other);
                 break;
             case Event::Stay:
-                c->OnTriggerStay(other);
+                if (c->listensForTriggerStay()) c->OnTriggerStay(other);
                 break;
             case Event::Exit:
                 c->OnTriggerExit(other);

@@ -91,6 +91,9 @@ struct Proxy {
     // object or any ancestor bumps it.
     uint32_t bodyCheckedVersion = 0;
     Hearing hearing;
+    // The physics hooks (ComponentType::PhysicsEvent) of the components on its object: a side whose
+    // object has no component with a hook for an event is passed over without visiting them.
+    uint8_t hooks = 0;
     size_t componentCount = 0;  // on its object when the hearing was found: one added may hear more
     // Child of a dynamic body:
     int childIndex = -1;

@@ -137,6 +137,8 @@ void PhysicsWorld::Impl::attach(Proxy& p) {
     Rigidbody* rb = c.attachedRigidbody();
     p.body = rec(rb);
     p.hearing = hearingOf(c.gameObject());
+    p.hooks = 0;
+    for (const auto& comp : c.gameObject().components()) p.hooks |= comp->type().physicsEvents;
     p.componentCount = c.gameObject().components().size();
     p.builtTrigger = c.isTrigger;
     p.key = shapeKeyOf(c);

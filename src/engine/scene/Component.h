@@ -54,6 +54,9 @@ public:
     virtual void PausedUpdate() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
+    // Asked before each OnTriggerStay: false while a stay would change nothing (the gun holder while
+    // it is engaged), so that the world calls it only while it listens. It must change nothing itself.
+    virtual bool listensForTriggerStay() const { return true; }
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(Collider&) {}
 

@@ -91,11 +91,16 @@ void GunHold::Update() {
 
 // Target acquisition: the first qualifying zombie reported while no engagement runs.
 void GunHold::OnTriggerStay(Collider& other) {
-    if (!other.gameObject().compareTag("zombie") || shooting) return;
-    if (player && (player->cardrive || player->bikedrive || player->dead)) return;
+    if (!other.gameObject().compareTag("zombie") || !listensForTriggerStay()) return;
     Zombie* target = other.gameObject().getComponent<Zombie>();
     if (!target || target->dead) return;
     acquire(*target);
+}
+
+// Only a holder that could start an engagement hears the zombies that stay in its reach: while one
+// runs, the reach's hundreds of stays at night are not delivered at all.
+bool GunHold::listensForTriggerStay() const {
+    return !shooting && !(player && (player->cardrive || player->bikedrive || player->dead));
 }
 
 // A live zombie leaving the reach ends the engagement, whether or not it was the target.

@@ -67,6 +67,7 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerStay(Collider& other) override;
+    bool listensForTriggerStay() const override;
     void OnTriggerExit(Collider& other) override;
 
     // Shows the stored kill count.
