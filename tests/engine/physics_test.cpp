@@ -51,6 +51,21 @@ public:
 };
 HOLDOUT_REGISTER(FortProbe) { t.triggersFrom({"fort"}); }
 
+// Takes the first stay of a step and then stops listening until `listening` is set again, as the
+// gun holder does once it has a target.
+class FirstStayProbe : public Component {
+    HOLDOUT_COMPONENT(FirstStayProbe)
+public:
+    std::vector<std::string>* log = nullptr;
+    bool listening = true;
+    void OnTriggerStay(Collider& o) override {
+        log->push_back(gameObject().name() + " takes " + o.gameObject().name());
+        listening = false;
+    }
+    bool listensForTriggerStay() const override { return listening; }
+};
+HOLDOUT_REGISTER(FirstStayProbe) {}
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -185,6 +200,32 @@ TEST_F(PhysicsTest, TriggersWalkingByLessThanALeafMarginMeetAndPartOnTheExactSte
         if (i == 75) want = {"Walker exit Reach", "Reach exit Walker"};
         ASSERT_EQ(take(), want) << "step " << i;
     }
+}
+
+// A hook that stops listening in the middle of a step's stays hears none of the rest; the others on
+// its object still do, in the same order; once it listens again it hears the first pair again.
+TEST_F(PhysicsTest, StaysReachAHookOnlyWhileItListensInTheOrderOfThePairs) {
+    GameObject& reach = make("Reach", {0, 0, 0});
+    body(reach, true);
+    sphere(reach, 3, true);
+    auto& holder = reach.addComponent<FirstStayProbe>();
+    holder.log = &log;
+    probe(reach);
+    for (const char* name : {"A", "B", "C"}) {
+        GameObject& z = make(name, {1, 0, 0});
+        body(z, true);
+        sphere(z, 0.5f, true);
+    }
+    f.begin();
+    f.step();
+    EXPECT_EQ(take(), (Log{"Reach enter A", "Reach enter B", "Reach enter C", "Reach takes A", "Reach stay A",
+                           "Reach stay B", "Reach stay C"}));
+    f.step();
+    EXPECT_EQ(take(), (Log{"Reach stay A", "Reach stay B", "Reach stay C"}));
+    holder.listening = true;
+    f.scene().find("A")->setActive(false);
+    f.step();
+    EXPECT_EQ(take(), (Log{"Reach takes B", "Reach stay B", "Reach stay C"}));
 }
 
 // Round shapes meet by their exact surfaces: a standing capsule (r 0.4, 1.8 m) against another
