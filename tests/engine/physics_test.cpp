@@ -186,6 +186,7 @@ TEST_F(PhysicsTest, TriggersWalkingByLessThanALeafMarginMeetAndPartOnTheExactSte
     GameObject& reach = make("Reach", {2.05f, 0, 0});
     body(reach, true);
     sphere(reach, 1, true);
+    probe(reach);
     f.begin();
 
     // 0.1 m closer per step: the surfaces overlap while the centres are less than 1.4 m apart, from

@@ -71,6 +71,36 @@ TEST(GunHoldAcquisition, DependsOnTheSelectedGunsKindAndItsAmmunition) {
     }
 }
 
+// Of the zombies in the reach the first reported takes the gun: the first to join the world, not the
+// nearest, and while it is engaged the others change nothing; once it falls the next one reported
+// is taken. With only the melee weapon left no engagement runs, so every stay takes its zombie anew
+// and the last reported in each step is the one held.
+TEST(GunHoldAcquisition, TheFirstZombieReportedIsTaken_TheLastWithOnlyTheMeleeWeapon) {
+    for (bool rounds : {true, false}) {
+        SCOPED_TRACE(rounds ? "pistol rounds" : "no rounds");
+        WeaponScene s;
+        s.load(kPistol, rounds ? 100 : 0, 0, 0);
+        Zombie& first = s.addZombie({0, 0, 6});
+        Zombie& nearest = s.addZombie({0, 0, 1.5f});
+        Zombie& last = s.addZombie({3, 0, 3});
+        s.begin();
+        s.stepUntilTargeted();
+        Zombie* const held = rounds ? &first : &last;
+        EXPECT_EQ(s.gun.zombie, held);
+        s.f.step(10);
+        EXPECT_EQ(s.gun.zombie, held);
+        EXPECT_EQ(s.gun.shooting, rounds);
+        if (!rounds) continue;
+
+        killZombie(first, Kill::Shot);
+        s.f.step();
+        ASSERT_EQ(s.gun.zombie, nullptr);
+        s.stepUntilTargeted();
+        EXPECT_EQ(s.gun.zombie, &nearest);
+        EXPECT_TRUE(s.gun.shooting);
+    }
+}
+
 TEST(GunHoldDraw, FirstShotWaitsForTheDraw_AndAGunStillOutFiresAtOnce) {
     WeaponScene s;
     s.load(kPistol, 100, 0, 0);
