@@ -17,6 +17,8 @@
 // Details the rules above leave open:
 //   - Deliveries run in the order the colliders joined the world (a collider switched on again joins
 //     anew): exits, then enters, then stays, then contacts; within a pair, the earlier collider first.
+//     A stay reaches a component only while it listens for stays (Component::listensForTriggerStay,
+//     asked at each one).
 //   - Two colliders without a body that have never been moved by code are level geometry: they never
 //     meet each other (a pick-up volume resting on the ground raises nothing). Moving one by code
 //     makes it a moving collider for good.
