@@ -98,6 +98,14 @@ protected:
         s.isTrigger = trigger;
         return s;
     }
+    // A zombie's: standing, r 0.4, 1.8 m tall.
+    CapsuleCollider& capsule(GameObject& o, bool trigger) {
+        auto& c = o.addComponent<CapsuleCollider>();
+        c.radius = 0.4f;
+        c.height = 1.8f;
+        c.isTrigger = trigger;
+        return c;
+    }
     Rigidbody& body(GameObject& o, bool kinematic, bool gravity = false) {
         auto& rb = o.addComponent<Rigidbody>();
         rb.isKinematic = kinematic;
@@ -133,10 +141,7 @@ TEST_P(TriggerPairs, EnterOnFirstOverlapStayEveryStepExitWhenItEnds) {
     probe(target);
     GameObject& mover = make("Mover", {10, 0, 0});
     if (c.mover != Mover::StaticMovedByCode) body(mover, c.mover == Mover::Kinematic);
-    auto& capsule = mover.addComponent<CapsuleCollider>();
-    capsule.radius = 0.4f;
-    capsule.height = 1.8f;
-    capsule.isTrigger = c.moverTrigger;
+    capsule(mover, c.moverTrigger);
     probe(mover);
     f.begin();
 
@@ -178,10 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PhysicsTest, TriggersWalkingByLessThanALeafMarginMeetAndPartOnTheExactStep) {
     GameObject& walker = make("Walker", {-4, 0, 0});
     body(walker, true);
-    auto& capsule = walker.addComponent<CapsuleCollider>();
-    capsule.radius = 0.4f;
-    capsule.height = 1.8f;
-    capsule.isTrigger = true;
+    capsule(walker, true);
     probe(walker);
     GameObject& reach = make("Reach", {2.05f, 0, 0});
     body(reach, true);
@@ -245,20 +247,14 @@ class RoundPairs : public PhysicsTest, public ::testing::WithParamInterface<Roun
 TEST_P(RoundPairs, MeetExactlyWhenTheSurfacesOverlap) {
     const RoundCase& c = GetParam();
     GameObject& standing = make("Standing", {0, 0, 0});
-    auto& cap = standing.addComponent<CapsuleCollider>();
-    cap.radius = 0.4f;
-    cap.height = 1.8f;
-    cap.isTrigger = true;
+    capsule(standing, true);
     probe(standing);
     GameObject& other = make("Other", {20, 0, 0});
     body(other, true);
     if (c.sphere) {
         sphere(other, 0.3f, true);
     } else {
-        auto& k = other.addComponent<CapsuleCollider>();
-        k.radius = 0.4f;
-        k.height = 1.8f;
-        k.isTrigger = true;
+        capsule(other, true);
     }
     f.begin();
     f.step();
