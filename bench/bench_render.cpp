@@ -103,7 +103,8 @@ double trianglesOf(const frontend::DrawList& list) {
     size_t tris = 0;
     for (size_t s = 0; s < perShape.size(); ++s)
         tris += perShape[s] * (list.opaque[s].size() + list.mirrored[s].size() + list.casters[s].size());
-    for (const frontend::SeeThroughShape& t : list.transparent) tris += perShape[static_cast<size_t>(t.shape)];
+    for (const frontend::SeeThroughShape& t : list.transparent)
+        tris += perShape[static_cast<size_t>(t.shape)];
     tris += (list.shadows.size() + list.effects.size() + list.glow.size() + list.hud.size()) / 3;
     return static_cast<double>(tris);
 }

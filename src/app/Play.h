@@ -26,7 +26,7 @@ struct PlayOptions {
     // Where to record what the player did, as an input script that `holdout sim` replays (each frame
     // then plays 1/60 s of game time); empty: no recording.
     std::string record;
-    std::string dump;  // the state dump written when the game ends, as by `holdout sim --dump`
+    std::string dump;            // the state dump written when the game ends, as by `holdout sim --dump`
     bool damageNumbers = false;  // hits show the damage as a number over the one hit
 };
 
