@@ -47,6 +47,16 @@ constexpr int kFrames = 60 * 60;
 void BM_City_FirstSeconds_Paced60Hz(benchmark::State& state);
 BENCHMARK(BM_City_FirstSeconds_Paced60Hz)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The city at day 12, past the tutorial; none (the bench skipped, saying why) when it cannot load.
+std::unique_ptr<Session> openCity(benchmark::State& state) {
+    SessionOptions o;
+    o.sets = {{"day", 11}, {"tut", 6}};
+    std::string error;
+    auto session = openSession(o, &error);
+    if (!session) state.SkipWithError(error.c_str());
+    return session;
+}
+
 int activeZombies(Scene& scene) {
     int n = 0;
     for (Component* c : scene.components())
@@ -58,14 +68,8 @@ void runCity(benchmark::State& state, bool holdOut) {
     int zombies = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        SessionOptions o;
-        o.sets = {{"day", 11}, {"tut", 6}};
-        std::string error;
-        auto session = openSession(o, &error);
-        if (!session) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        auto session = openCity(state);
+        if (!session) return;
         if (holdOut)
             if (GameObject* p = session->scene().find("Player"))
                 if (auto* h = p->getComponent<health>()) h->HP = 1000000;
@@ -182,14 +186,8 @@ void BM_City_FirstSeconds_Paced60Hz(benchmark::State& state) {
     FrameCost worst;
     int worstFrame = -1;
     for (auto _ : state) {
-        SessionOptions o;
-        o.sets = {{"day", 11}, {"tut", 6}};
-        std::string error;
-        auto session = openSession(o, &error);
-        if (!session) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        auto session = openCity(state);
+        if (!session) return;
         FrameCost cost;
         probe(session->scene(), cost);
         auto next = Clock::now();

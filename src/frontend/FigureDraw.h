@@ -49,8 +49,8 @@ struct FigurePart {
     Color color;
 };
 
-// The parts of a figure in this pose, in its own frame; `rightHand` (when given) gets the frame of the
-// right hand, where held things go.
+// The pieces a figure is drawn from in this pose, in its own frame; `rightHand` (when given) gets the frame
+// of the right hand, where held things go.
 void figureParts(const FigureLook& look, const FigurePose& pose, std::vector<FigurePart>& out,
                  FigureFrame* rightHand = nullptr);
 
