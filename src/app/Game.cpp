@@ -1,10 +1,12 @@
 #include "app/Game.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/audio/SoundService.h"
 #include "engine/content/EngineTypes.h"
 #include "engine/content/Loader.h"
+#include "engine/content/SceneLibrary.h"
 #include "engine/json/JsonFile.h"
 #include "game/GameTypes.h"
 #include "game/player/Player.h"
@@ -62,6 +64,7 @@ std::string saveWriteNotice(const std::string& writeError) {
 Session::~Session() {
     // A session refused at opening writes nothing; the scene goes before the store it may hold.
     bool ran = runtime_ && runtime_->scene();
+    library_.reset();  // its scene built ahead belongs to the runtime
     runtime_.reset();
     if (ran) store_->flush();
 }
@@ -146,25 +149,26 @@ std::unique_ptr<Session> openSession(const SessionOptions& options, std::string*
     addEngineTypes(s->runtime_->types());
     addGameTypes(s->runtime_->types());
     for (const ComponentType* t : options.extraTypes) s->runtime_->types().add(*t);
+    s->library_ = std::make_unique<SceneLibrary>(s->scenes_.files, LoadOptions{s->contentDir_});
     Session* self = s.get();
     s->runtime_->setSceneFactory([self](Runtime& rt, int index) {
         std::string loadError;
-        std::unique_ptr<Scene> scene;
-        if (index >= 0 && static_cast<size_t>(index) < self->scenes_.files.size())
-            scene = loadSceneFile(rt, index, self->scenes_.files[static_cast<size_t>(index)],
-                                  LoadOptions{self->contentDir_}, &loadError);
-        else
-            loadError = "no scene with build index " + std::to_string(index);
+        std::unique_ptr<Scene> scene = self->library_->build(rt, index, &loadError);
         self->loadError_ = loadError;
         // A refused reload leaves an empty scene rather than a half-built one.
         if (!scene) scene = std::make_unique<Scene>(rt, index);
         scene->provideService<SoundService>(std::make_unique<SoundService>(*scene, *self->sound_));
         return scene;
     });
+    // The next load of the playing scene, built ahead at up to a millisecond a frame: some 20 frames
+    // for the city, once after each load.
+    s->runtime_->setScenePreparer([self](Runtime& rt, int index) {
+        self->library_->prepare(rt, index, std::chrono::microseconds(1000));
+    });
 
     // The first load is checked before anything of it runs.
     std::string loadError;
-    auto first = loadSceneFile(*s->runtime_, 0, s->scenes_.files[0], LoadOptions{s->contentDir_}, &loadError);
+    auto first = s->library_->build(*s->runtime_, 0, &loadError);
     if (!first) {
         if (error) *error = loadError;
         return nullptr;

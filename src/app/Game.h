@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/audio/Sound.h"
+#include "engine/content/SceneLibrary.h"
 #include "engine/content/SceneList.h"
 #include "engine/math/Vec3.h"
 #include "engine/prefs/Store.h"
@@ -57,6 +58,7 @@ public:
     void setAudioOutput(std::unique_ptr<AudioOutput> output);
     Scene& scene() { return *runtime_->scene(); }
     const SceneList& scenes() const { return scenes_; }
+    SceneLibrary& library() { return *library_; }
     const std::filesystem::path& contentDir() const { return contentDir_; }
     // The message of the last scene load by build index that failed (that load leaves an empty scene).
     const std::string& loadError() const { return loadError_; }
@@ -79,6 +81,8 @@ private:
     std::unique_ptr<AudioOutput> output_;
     std::unique_ptr<Runtime> runtime_;
     SceneList scenes_;
+    // The scenes by build index, their plans and the scene built ahead (freed before the runtime).
+    std::unique_ptr<SceneLibrary> library_;
     std::filesystem::path contentDir_;
     std::string loadError_;
     std::string saveCorrections_;

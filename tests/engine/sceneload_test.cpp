@@ -85,9 +85,10 @@ TEST(SceneLoad, ReplacesTheWholeSceneAtTheEndOfTheFrame) {
                          "Asker:later@0",   // the old scene's due calls still run in its last frame
                          "Level2:Awake@2",  // then the new scene is built and begun
                      }));
-    // A new scene, not the old one changed: built once, and the old one's components are gone.
+    // A new scene, not the old one changed: built once. The old one's components, inert, are freed
+    // at the end of the next frame.
     EXPECT_EQ(t.f.reloads, 1);
-    EXPECT_EQ(SceneLoadProbe::alive, 1);
+    EXPECT_EQ(SceneLoadProbe::alive, 3);
     EXPECT_EQ(t.f.scene().buildIndex(), 2);
     EXPECT_EQ(t.f.lastLoadIndex, 2);
     EXPECT_EQ(t.f.scene().find("Asker"), nullptr);
@@ -98,6 +99,7 @@ TEST(SceneLoad, ReplacesTheWholeSceneAtTheEndOfTheFrame) {
     t.f.step();
     EXPECT_EQ(t.log, (std::vector<std::string>{"Level2:Start@2", "Level2:Update@2"}));
     EXPECT_EQ(t.f.scene().clock().frame, 1);  // a fresh clock
+    EXPECT_EQ(SceneLoadProbe::alive, 1);
 }
 
 TEST(SceneLoad, TheLastRequestOfAFrameWinsAndOneLoadIsDone) {

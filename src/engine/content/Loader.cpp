@@ -6,8 +6,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/content/NavSceneGeometry.h"
+#include "engine/content/ScenePlan.h"
 #include "engine/json/JsonFile.h"
 #include "engine/scene/ObjectPath.h"
 #include "engine/scene/Runtime.h"
@@ -136,8 +138,11 @@ struct PendingRef {
 
 class Loader : private ValidationReport {
 public:
-    Loader(Runtime& runtime, int buildIndex, fs::path file, const LoadOptions& options)
-        : scene_(std::make_unique<Scene>(runtime, buildIndex)), file_(std::move(file)), options_(options) {}
+    Loader(Runtime& runtime, int buildIndex, fs::path file, const LoadOptions& options, ScenePlan* plan)
+        : scene_(std::make_unique<Scene>(runtime, buildIndex)),
+          file_(std::move(file)),
+          options_(options),
+          plan_(plan) {}
 
     std::unique_ptr<Scene> run() {
         provideNavGeometry(*scene_);
@@ -169,7 +174,9 @@ private:
         firstFault_ = (field.empty() ? where : where / std::string(field)).message(message);
     }
     std::string resolvePath(std::string_view relative) const override {
-        return contentPath(relative).string();
+        fs::path found = contentPath(relative);
+        if (plan_) plan_->checkedFile(relative, found);
+        return found.string();
     }
 
     struct Prefab {
@@ -178,12 +185,7 @@ private:
     };
 
     fs::path contentPath(std::string_view relative) const {
-        fs::path rel(relative);
-        if (rel.is_absolute()) return rel.lexically_normal();
-        fs::path inContent = (options_.contentDir / rel).lexically_normal();
-        if (options_.contentDir.empty() || fs::exists(inContent)) return inContent;
-        fs::path beside = (file_.parent_path() / rel).lexically_normal();
-        return fs::exists(beside) ? beside : inContent;
+        return holdout::contentPath(options_.contentDir, file_, relative);
     }
 
     const json& parsed(const fs::path& file) {
@@ -192,6 +194,7 @@ private:
         std::string error;
         json doc;
         if (!readJsonFile(file, doc, &error)) throw Refusal{error};
+        if (plan_) plan_->readFile(file);
         return files_.emplace(file.string(), std::move(doc)).first->second;
     }
 
@@ -215,6 +218,10 @@ private:
             refuse(w, "the scene would hold more than " + std::to_string(kMaxObjects) + " objects");
         GameObject& o = scene_->createObject(name, parent);
         objectOrigins_.emplace_back(&o, w);
+        if (plan_) {
+            plan_->object(name, parent ? objectIndex_.at(parent) : -1);
+            objectIndex_.emplace(&o, static_cast<int32_t>(objectIndex_.size()));
+        }
         applyPose(o, e, w);
         if (e.contains("components")) {
             const json& list = array(e["components"], w / "components", "a list of components");
@@ -228,12 +235,31 @@ private:
     }
 
     void applyPose(GameObject& o, const json& e, const Where& w) {
-        if (e.contains("tag")) o.setTag(text(e["tag"], w / "tag"));
-        if (e.contains("active")) o.setActive(boolean(e["active"], w / "active"));
-        if (e.contains("position")) o.setLocalPosition(vector3(e["position"], w / "position"));
-        if (e.contains("rotation"))
-            o.setLocalRotation(Quat::euler(vector3(e["rotation"], w / "rotation", "Euler angles [x, y, z]")));
-        if (e.contains("scale")) o.setLocalScale(vector3(e["scale"], w / "scale"));
+        const int32_t index = plan_ ? objectIndex_.at(&o) : -1;
+        if (e.contains("tag")) {
+            o.setTag(text(e["tag"], w / "tag"));
+            if (plan_) plan_->tag(index, o.tag());
+        }
+        if (e.contains("active")) {
+            const bool on = boolean(e["active"], w / "active");
+            o.setActive(on);
+            if (plan_) plan_->active(index, on);
+        }
+        if (e.contains("position")) {
+            const Vec3 p = vector3(e["position"], w / "position");
+            o.setLocalPosition(p);
+            if (plan_) plan_->position(index, p);
+        }
+        if (e.contains("rotation")) {
+            const Quat q = Quat::euler(vector3(e["rotation"], w / "rotation", "Euler angles [x, y, z]"));
+            o.setLocalRotation(q);
+            if (plan_) plan_->rotation(index, q);
+        }
+        if (e.contains("scale")) {
+            const Vec3 v = vector3(e["scale"], w / "scale");
+            o.setLocalScale(v);
+            if (plan_) plan_->scale(index, v);
+        }
     }
 
     void buildInstance(const json& e, const Where& w, GameObject* parent) {
@@ -285,10 +311,15 @@ private:
                 made = &buildObject(*p.def, p.where, parent, defaultName);
             }
             applyPose(*made, e, w);
-            if (e.contains("name")) made->setName(objectName(e["name"], w / "name"));
-            if (spacing != 0)
+            if (e.contains("name")) {
+                made->setName(objectName(e["name"], w / "name"));
+                if (plan_) plan_->name(objectIndex_.at(made), made->name());
+            }
+            if (spacing != 0) {
                 made->setLocalPosition(made->localPosition() +
                                        Vec3(float(i % columns) * spacing, 0, float(i / columns) * spacing));
+                if (plan_) plan_->position(objectIndex_.at(made), made->localPosition());
+            }
             if (e.contains("set")) applyOverrides(*made, e["set"], w / "set");
         }
         instancing_.pop_back();
@@ -303,6 +334,7 @@ private:
             return named;
         }
         fs::path file = contentPath(ref);
+        if (plan_) plan_->lookedUp(ref, file);
         std::error_code ec;
         if (!fs::exists(file, ec))
             refuse(w / "prefab", "no prefab named \"" + ref + "\" and no file " + file.string());
@@ -363,6 +395,10 @@ private:
         Component& c = o.addComponent(type->create());
         Where cw = w.with(" (" + typeName + ")");
         origins_.emplace(&c, cw);
+        if (plan_) {
+            plan_->component(objectIndex_.at(&o), *type);
+            componentIndex_.emplace(&c, static_cast<int32_t>(componentIndex_.size()));
+        }
         for (auto& [key, value] : e.items()) {
             if (key == "type") continue;
             setSetting(c, key, value, cw / key);
@@ -375,7 +411,9 @@ private:
             refuse(w, "the scene would set more than " + std::to_string(kMaxSettings) + " field values");
         const Field* f = c.type().field(name);
         if (!f && name == "enabled") {
-            c.setEnabled(boolean(v, w));
+            const bool on = boolean(v, w);
+            c.setEnabled(on);
+            if (plan_) plan_->enabled(componentIndex_.at(&c), on);
             return;
         }
         if (!f) refuse(w, c.type().name + " has no field \"" + name + "\"");
@@ -425,8 +463,15 @@ private:
                 refs_[it->second] = {&c, &f, v, w};
             return;
         }
-        if (f.list) f.access->resize(c, values.size());
-        for (size_t i = 0; i < values.size(); ++i) f.set(c, values[i], i);
+        const int32_t index = plan_ ? componentIndex_.at(&c) : -1;
+        if (f.list) {
+            f.access->resize(c, values.size());
+            if (plan_) plan_->resize(index, f, values.size());
+        }
+        for (size_t i = 0; i < values.size(); ++i) {
+            f.set(c, values[i], i);
+            if (plan_) plan_->set(index, f, i, std::move(values[i]));
+        }
     }
 
     GameObject* object(const json& v, Component& c, const Where& w) {
@@ -442,12 +487,18 @@ private:
     void resolve(const PendingRef& r) {
         Component& c = *r.component;
         const Field& f = *r.field;
-        if (f.list) f.access->resize(c, r.value.size());
+        const int32_t index = plan_ ? componentIndex_.at(&c) : -1;
+        if (f.list) {
+            f.access->resize(c, r.value.size());
+            if (plan_) plan_->resize(index, f, r.value.size());
+        }
         for (size_t i = 0; i < f.size(c); ++i) {
             const json& v = f.list ? r.value[i] : r.value;
             const Where w = f.list ? r.where.at(i) : r.where;
-            if (!f.set(c, object(v, c, w), i))
+            GameObject* target = object(v, c, w);
+            if (!f.set(c, target, i))
                 refuse(w, "\"" + v.get<std::string>() + "\" carries no " + f.refTypeName());
+            if (plan_) plan_->reference(index, f, i, target ? objectIndex_.at(target) : -1);
         }
     }
 
@@ -479,14 +530,18 @@ private:
     std::vector<PendingRef> refs_;
     std::map<std::pair<Component*, const Field*>, size_t> refIndex_;
     std::optional<std::string> firstFault_;
+    ScenePlan* plan_;
+    // Each object's and component's place in the plan, in the order they were made.
+    std::unordered_map<const GameObject*, int32_t> objectIndex_;
+    std::unordered_map<const Component*, int32_t> componentIndex_;
 };
 
 }  // namespace
 
 std::unique_ptr<Scene> loadSceneFile(Runtime& runtime, int buildIndex, const fs::path& file,
-                                     const LoadOptions& options, std::string* error) {
+                                     const LoadOptions& options, std::string* error, ScenePlan* plan) {
     try {
-        return Loader(runtime, buildIndex, file, options).run();
+        return Loader(runtime, buildIndex, file, options, plan).run();
     } catch (const Refusal& r) {
         if (error) *error = r.message;
         return nullptr;

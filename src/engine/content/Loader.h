@@ -16,6 +16,7 @@ namespace holdout {
 
 class Runtime;
 class Scene;
+class ScenePlan;
 
 struct LoadOptions {
     // Prefab files and other content paths (animation controllers) are relative to this folder; a
@@ -24,8 +25,11 @@ struct LoadOptions {
 };
 
 // Builds the scene, finding component types in `runtime.types()`; null with `error` set when the file
-// is refused. The scene has not begun.
+// is refused. The scene has not begun. With a `plan` (made for this runtime, index, file and content
+// folder, and empty), the steps taken are recorded in it; it builds the same scene again when the load
+// succeeded, and is to be dropped when it did not.
 std::unique_ptr<Scene> loadSceneFile(Runtime& runtime, int buildIndex, const std::filesystem::path& file,
-                                     const LoadOptions& options, std::string* error);
+                                     const LoadOptions& options, std::string* error,
+                                     ScenePlan* plan = nullptr);
 
 }  // namespace holdout

@@ -55,9 +55,9 @@ public:
         std::vector<BoxCollider*> colliders;
         for (const auto& obj : scene_.objects()) {
             const GameObject& o = *obj;
-            if (!o.activeInHierarchy() || moves(o)) continue;
+            if (!o.activeInHierarchy()) continue;
             const NavMeshModifier* mark = modifierOf(o);
-            if (!mark) continue;
+            if (!mark || moves(o)) continue;
             colliders.clear();
             o.getComponents(colliders);
             bool any = false;

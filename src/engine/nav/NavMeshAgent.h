@@ -11,7 +11,7 @@
 
 namespace holdout {
 
-class NavMeshAgent : public Component {
+class NavMeshAgent final : public Component {
     HOLDOUT_COMPONENT(NavMeshAgent)
 public:
     float speed = 3.5f;          // metres per second at the most

@@ -26,7 +26,7 @@ public:
 // Switching a marked object on or off, or moving it (a barrier cleared, a fence built), has the mesh
 // built again once the marked objects have kept still for half a second, with every agent put back
 // where its object stands.
-class NavMeshModifier : public Component {
+class NavMeshModifier final : public Component {
     HOLDOUT_COMPONENT(NavMeshModifier)
 public:
     bool walkable = false;  // true: ground to walk on; false: an obstacle

@@ -25,20 +25,20 @@ public:
     void* handle = nullptr;
 };
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
     HOLDOUT_COMPONENT(BoxCollider)
 public:
     Vec3 size = Vec3::one();
 };
 
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
     HOLDOUT_COMPONENT(SphereCollider)
 public:
     float radius = 0.5f;
 };
 
 // Capsule along the local y axis: `height` is the total height including both caps.
-class CapsuleCollider : public Collider {
+class CapsuleCollider final : public Collider {
     HOLDOUT_COMPONENT(CapsuleCollider)
 public:
     float radius = 0.5f;

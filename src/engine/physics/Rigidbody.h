@@ -12,7 +12,7 @@
 
 namespace holdout {
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
     HOLDOUT_COMPONENT(Rigidbody)
 public:
     float mass = 1;             // kilograms, above 0 (collisions and explosions use it; addForce does not)

@@ -10,7 +10,7 @@
 
 namespace holdout {
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
     HOLDOUT_COMPONENT(MeshRenderer)
 public:
     // "box", "sphere", "capsule", "cylinder", "plane" (a 1 x 1 quad facing up), "cone", "torus" (a flat

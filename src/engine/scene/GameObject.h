@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/math/Quat.h"
@@ -100,17 +101,27 @@ public:
     Component& addComponent(std::unique_ptr<Component> c) { return attach(std::move(c)); }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // The component as a T, or null. A final class with its own type is matched by that type, with
+    // no walk of the class hierarchy: the searches below run over every object at a load.
+    template <class T>
+    static T* as(Component* c) {
+        using Exact = std::remove_cv_t<T>;
+        if constexpr (std::is_final_v<Exact> && requires { Exact::staticType(); })
+            return &c->type() == &Exact::staticType() ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
     // The first component of type T on this object (any enabled state).
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void getComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = as<T>(c.get())) out.push_back(t);
     }
     // This object first, then its descendants depth-first in sibling order. Without includeInactive
     // only objects active in the hierarchy are searched.

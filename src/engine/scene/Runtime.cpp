@@ -4,11 +4,19 @@ namespace holdout {
 
 Runtime::Runtime(Store& store, uint64_t seed) : store_(&store), random_(seed) {}
 
-Runtime::~Runtime() { scene_.reset(); }
+Runtime::~Runtime() {
+    retired_.reset();
+    scene_.reset();
+}
 
 Scene& Runtime::loadScene(int buildIndex) {
     pendingLoad_ = -1;
-    scene_.reset();  // the old scene goes before the new one is built
+    // The old scene's services go before the new one is built; its objects, inert, are freed at the
+    // end of the next frame, which has no load of its own to pay for.
+    if (scene_) {
+        scene_->retire();
+        retired_ = std::move(scene_);
+    }
     scene_ = factory_(*this, buildIndex);
     ++scenesLoaded_;
     scene_->begin();
@@ -31,7 +39,13 @@ void Runtime::frame(float dt) {
     }
     store_->endFrame();
     settings_.endFrame();
-    if (pendingLoad_ >= 0 && factory_) loadScene(pendingLoad_);
+    // One of these at most: each may take a millisecond or two.
+    if (pendingLoad_ >= 0 && factory_)
+        loadScene(pendingLoad_);
+    else if (retired_)
+        retired_.reset();
+    else if (preparer_ && scene_)
+        preparer_(*this, scene_->buildIndex());
 }
 
 }  // namespace holdout

@@ -46,6 +46,11 @@ public:
     void setFixedDeltaTime(float s) { fixedDeltaTime_ = s; }
 
     void setSceneFactory(SceneFactory f) { factory_ = std::move(f); }
+    // Work for the spare time of frames: called at the end of every frame in which no scene loads,
+    // with the playing scene's build index (the game builds ahead the scene a load will want).
+    // Whatever it does leaves the playing scene, the store and the random source as they are.
+    using ScenePreparer = std::function<void(Runtime&, int buildIndex)>;
+    void setScenePreparer(ScenePreparer p) { preparer_ = std::move(p); }
     // Builds and begins the scene with this build index now, replacing the current one.
     Scene& loadScene(int buildIndex);
     // Takes a scene made elsewhere (tests); it begins at its first frame or when begin() is called.
@@ -66,7 +71,8 @@ public:
     void requestQuit(bool quit = true) { quitRequested_ = quit; }
 
     // One frame: latch input, tick the scene (or its paused frame), let the store and the settings
-    // write out, then load a requested scene.
+    // write out, then load a requested scene; or else free the scene the last load replaced; or else
+    // give the preparer its turn.
     void frame(float dt);
 
 private:
@@ -79,7 +85,9 @@ private:
     ScreenInsets insets_;
     float fixedDeltaTime_ = 0.02f;
     SceneFactory factory_;
+    ScenePreparer preparer_;
     std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Scene> retired_;  // the scene the last load replaced, until its objects are freed
     Pause pause_ = Pause::Running;
     bool quitRequested_ = false;
     int pendingLoad_ = -1;

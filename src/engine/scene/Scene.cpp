@@ -11,7 +11,9 @@ Scene::Scene(Runtime& runtime, int buildIndex) : runtime_(&runtime), buildIndex_
     clock_.fixedDeltaTime = runtime.fixedDeltaTime();
 }
 
-Scene::~Scene() {
+Scene::~Scene() { retire(); }
+
+void Scene::retire() {
     // Services go first: they may hold handles into components (physics bodies, crowd agents).
     serviceOrder_.clear();
     services_.clear();
@@ -70,6 +72,8 @@ void Scene::queueStart(Component& c) { pendingStart_.push_back(&c); }
 void Scene::begin() {
     if (begun_) return;
     begun_ = true;
+    // A scene may be built well before it begins (built ahead for a load): it steps as the runtime does now.
+    clock_.fixedDeltaTime = runtime_->fixedDeltaTime();
     auto roots = roots_;
     for (GameObject* r : roots)
         if (r->activeSelf()) r->activate();

@@ -116,6 +116,10 @@ public:
     void tickPaused();
     // Runs Start of components due to start (also used by tests that poke a scene between frames).
     void runPendingStarts();
+    // Ends the services (physics bodies, crowd agents, sound voices: what reaches the world outside
+    // the objects) of a scene that a load replaced, so that its objects, inert from then on, can be
+    // freed later. The scene is not to run again.
+    void retire();
 
     // Components in scene order (for the dump and services).
     const std::vector<Component*>& components() const { return components_; }
