@@ -37,12 +37,15 @@ const MeshRenderer* drawnShape(const GameObject& o) {
     return r && (r->shape == "box" || r->shape == "plane") ? r : nullptr;
 }
 
+// The object's world pose is taken once for the eight corners (each as transformPoint gives it).
 NavBox boxOf(const GameObject& o, const Vec3& center, const Vec3& size, bool walkable) {
+    const Vec3 position = o.position(), lossy = o.lossyScale();
+    const Quat rotation = o.rotation();
     NavBox b;
     for (int i = 0; i < 8; ++i)
-        b.corners[i] =
-            o.transformPoint(center + Vec3{(i & 1 ? 0.5f : -0.5f) * size.x, (i & 2 ? 0.5f : -0.5f) * size.y,
-                                           (i & 4 ? 0.5f : -0.5f) * size.z});
+        b.corners[i] = position + rotation * scale(lossy, center + Vec3{(i & 1 ? 0.5f : -0.5f) * size.x,
+                                                                        (i & 2 ? 0.5f : -0.5f) * size.y,
+                                                                        (i & 4 ? 0.5f : -0.5f) * size.z});
     b.walkable = walkable;
     return b;
 }
