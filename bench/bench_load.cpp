@@ -3,11 +3,11 @@
 //   BM_Load_OpenSession   what `holdout sim` and `holdout play` pay before the first frame: the scene
 //                         list, content/city.json and its prefab files read, the objects built, begun
 //   BM_Load_Scene0        the city built again by build index in a running session, from the plan its
-//                         first load recorded (the old scene torn down included), with no frame between
+//                         first load recorded, with no frame between (the scene before freed included)
 //   BM_Load_Scene0_BuiltAhead
 //                         the same as the game meets it when the player falls or a day is won: after the
-//                         frames that built the next scene ahead (frames_ahead), so that the load is the
-//                         old scene's teardown and the new one's begin
+//                         frames that built the next scene ahead (frames_ahead) and freed the one before,
+//                         so that the load ends the old scene's services and begins the new one
 //   BM_Dump_City*         the state dump of `holdout sim --dump`: the city as loaded, and at night
 //                         with the wave awake (more objects active, more fields off their defaults)
 //
@@ -53,27 +53,9 @@ void BM_Load_OpenSession(benchmark::State& state) {
 }
 BENCHMARK(BM_Load_OpenSession)->Unit(benchmark::kMillisecond);
 
-void BM_Load_Scene0(benchmark::State& state) {
-    std::string error;
-    auto session = openSession(cityOptions(), &error);
-    if (!session) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Runtime& runtime = session->runtime();
-    for (auto _ : state) {
-        runtime.loadScene(0);
-        if (!session->loadError().empty()) {
-            state.SkipWithError(session->loadError().c_str());
-            return;
-        }
-    }
-}
-BENCHMARK(BM_Load_Scene0)->Unit(benchmark::kMillisecond);
-
-// As a game loads the scene again: after the frames in which the next build was made ahead, so that
-// the load is the old scene's teardown and the new one's begin. Also the frames that build it ahead.
-void BM_Load_Scene0_BuiltAhead(benchmark::State& state) {
+// The city loaded again in a running session. Built ahead: as a game meets it, after the frames that
+// built it ahead (counted), so that the load only begins it; else from its plan, with no frame between.
+void loadAgain(benchmark::State& state, bool builtAhead) {
     std::string error;
     auto session = openSession(cityOptions(), &error);
     if (!session) {
@@ -83,21 +65,27 @@ void BM_Load_Scene0_BuiltAhead(benchmark::State& state) {
     Runtime& runtime = session->runtime();
     int aheadFrames = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        aheadFrames = 0;
-        while (!session->library().prepared(0) && aheadFrames < 600) {
-            runtime.frame(kDt);
-            ++aheadFrames;
+        if (builtAhead) {
+            state.PauseTiming();
+            aheadFrames = 0;
+            while (!session->library().prepared(0) && aheadFrames < 600) {
+                runtime.frame(kDt);
+                ++aheadFrames;
+            }
+            state.ResumeTiming();
         }
-        state.ResumeTiming();
         runtime.loadScene(0);
         if (!session->loadError().empty()) {
             state.SkipWithError(session->loadError().c_str());
             return;
         }
     }
-    state.counters["frames_ahead"] = aheadFrames;
+    if (builtAhead) state.counters["frames_ahead"] = aheadFrames;
 }
+
+void BM_Load_Scene0(benchmark::State& state) { loadAgain(state, false); }
+BENCHMARK(BM_Load_Scene0)->Unit(benchmark::kMillisecond);
+void BM_Load_Scene0_BuiltAhead(benchmark::State& state) { loadAgain(state, true); }
 BENCHMARK(BM_Load_Scene0_BuiltAhead)->Unit(benchmark::kMillisecond);
 
 void dumpCity(benchmark::State& state, float seconds) {
