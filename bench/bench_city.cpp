@@ -10,10 +10,11 @@
 // city loaded again, every minute or so) and as a fresh game. Reports the worst frame and what it
 // spent its time on: navigation (the navigation service's frame step, the mesh builds included),
 // physics (the physics steps with the trigger and contact events they deliver), the scene loaded
-// again at the end of a frame, or the game (everything else: components' updates, delayed calls,
-// animation); and the most a frame spent in navigation. Each runs twice in the process: the first
-// run builds the meshes (at the load, and as the first frame's changes settle), the second finds
-// them kept, as every load of a game after its first does. The counters are the second run's,
+// again at the end of a frame, the next load's scene built ahead in the frame's spare time, or the
+// game (everything else: components' updates, delayed calls, animation, the scene a load replaced
+// freed a frame later); and the most a frame spent in navigation and in building ahead. Each runs twice in
+// the process: the first run builds the meshes (at the load, and as the first frame's changes settle), the
+// second finds them kept, as every load of a game after its first does. The counters are the second run's,
 // but for first_*.
 //
 // BM_City_FirstSeconds_Paced60Hz: the first three seconds of a game at day 12 in a process that has
@@ -30,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Game.h"
@@ -97,8 +99,8 @@ using Clock = std::chrono::steady_clock;
 
 // What one frame spent, in seconds.
 struct FrameCost {
-    double total = 0, navigation = 0, physics = 0, load = 0;
-    double game() const { return std::max(0.0, total - navigation - physics - load); }
+    double total = 0, navigation = 0, physics = 0, load = 0, ahead = 0;
+    double game() const { return std::max(0.0, total - navigation - physics - load - ahead); }
 };
 
 // A service that only reads the clock, installed just before or just after the physics world
@@ -134,17 +136,21 @@ void probe(Scene& s, FrameCost& c) {
 }
 
 const char* causeOf(const FrameCost& c) {
-    const double game = c.game();
-    if (c.navigation >= c.physics && c.navigation >= c.load && c.navigation >= game) return "navigation";
-    if (c.physics >= c.load && c.physics >= game) return "physics";
-    return c.load >= game ? "scene load" : "game";
+    const std::pair<double, const char*> parts[] = {{c.navigation, "navigation"},
+                                                    {c.physics, "physics"},
+                                                    {c.load, "scene load"},
+                                                    {c.ahead, "the next load built ahead"},
+                                                    {c.game(), "game"}};
+    return std::max_element(std::begin(parts), std::end(parts),
+                            [](const auto& a, const auto& b) { return a.first < b.first; })
+        ->second;
 }
 
 // One ten-minute run, frame by frame.
 struct LongRun {
     FrameCost worst;
     int worstFrame = -1;
-    double worstNavigation = 0, mean = 0, p99 = 0;
+    double worstNavigation = 0, worstAhead = 0, mean = 0, p99 = 0;
     int navigationOver4ms = 0;
 };
 
@@ -156,6 +162,13 @@ LongRun runLong(Runtime& rt) {
     FrameCost cost;
     int loads = rt.scenesLoaded();
     probe(*rt.scene(), cost);
+    // The game's own building ahead, timed.
+    const Runtime::ScenePreparer prepare = rt.scenePreparer();
+    rt.setScenePreparer([&cost, prepare](Runtime& r, int index) {
+        const auto t0 = Clock::now();
+        prepare(r, index);
+        cost.ahead += std::chrono::duration<double>(Clock::now() - t0).count();
+    });
     for (int i = 0; i < kLongFrames; ++i) {
         cost = FrameCost{};
         const auto t0 = Clock::now();
@@ -171,6 +184,7 @@ LongRun runLong(Runtime& rt) {
         r.mean += cost.total / kLongFrames;
         if (cost.navigation > 0.004) ++r.navigationOver4ms;
         r.worstNavigation = std::max(r.worstNavigation, cost.navigation);
+        r.worstAhead = std::max(r.worstAhead, cost.ahead);
         if (cost.total > r.worst.total) {
             r.worst = cost;
             r.worstFrame = i;
@@ -227,10 +241,13 @@ void runTwice(benchmark::State& state, const SessionOptions& o) {
     for (size_t i = 0; i < runs.size(); ++i) {
         const LongRun& r = runs[i];
         char line[200];
-        std::snprintf(line, sizeof line,
-                      "%srun %zu: worst %.2f ms at %.2f s, %s (nav %.2f, physics %.2f, load %.2f, game %.2f)",
-                      i ? "; " : "", i + 1, ms(r.worst.total), r.worstFrame * kDt, causeOf(r.worst),
-                      ms(r.worst.navigation), ms(r.worst.physics), ms(r.worst.load), ms(r.worst.game()));
+        std::snprintf(
+            line, sizeof line,
+            "%srun %zu: worst %.2f ms at %.2f s, %s (nav %.2f, physics %.2f, load %.2f, ahead %.2f, "
+            "game %.2f)",
+            i ? "; " : "", i + 1, ms(r.worst.total), r.worstFrame * kDt, causeOf(r.worst),
+            ms(r.worst.navigation), ms(r.worst.physics), ms(r.worst.load), ms(r.worst.ahead),
+            ms(r.worst.game()));
         label += line;
     }
     state.SetLabel(label);
@@ -242,6 +259,7 @@ void runTwice(benchmark::State& state, const SessionOptions& o) {
     state.counters["p99_ms"] = ms(last.p99);
     state.counters["worst_ms"] = ms(last.worst.total);
     state.counters["worst_nav_ms"] = ms(last.worstNavigation);
+    state.counters["worst_ahead_ms"] = ms(last.worstAhead);
     state.counters["nav_over_4ms"] = last.navigationOver4ms;
     state.counters["meshes_built"] = NavWorld::meshesBuilt();
 }

@@ -30,6 +30,7 @@ Scene& Runtime::setScene(std::unique_ptr<Scene> scene) {
 }
 
 void Runtime::frame(float dt) {
+    frameBegan_ = std::chrono::steady_clock::now();
     input_.beginFrame();
     if (scene_) {
         if (paused())

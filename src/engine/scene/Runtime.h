@@ -3,6 +3,7 @@
 // size, the component types content may name, whether game time runs, and the list of scenes by
 // build index. Owns the current scene and replaces it when one asks for a load.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,9 @@ public:
     // Whatever it does leaves the playing scene, the store and the random source as they are.
     using ScenePreparer = std::function<void(Runtime&, int buildIndex)>;
     void setScenePreparer(ScenePreparer p) { preparer_ = std::move(p); }
+    const ScenePreparer& scenePreparer() const { return preparer_; }
+    // When the frame under way began, by the wall clock (what a preparer has left of the frame).
+    std::chrono::steady_clock::time_point frameBegan() const { return frameBegan_; }
     // Builds and begins the scene with this build index now, replacing the current one.
     Scene& loadScene(int buildIndex);
     // Takes a scene made elsewhere (tests); it begins at its first frame or when begin() is called.
@@ -91,6 +95,7 @@ private:
     Pause pause_ = Pause::Running;
     bool quitRequested_ = false;
     int pendingLoad_ = -1;
+    std::chrono::steady_clock::time_point frameBegan_;
     int scenesLoaded_ = 0;
 };
 
