@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/content/Dump.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/prefs/Store.h"
 #endif
 
@@ -282,6 +283,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* holdout_debug_state() {
                      played.unpausedFrames);
     return text.c_str();
 }
+
+// Meshes the page's navigation worker has built (the test's look at it).
+extern "C" EMSCRIPTEN_KEEPALIVE int holdout_nav_built_away() { return NavWorld::meshesBuiltAway(); }
 
 // The page is hidden, has lost the focus or is held upright (1): the game pauses on its menu. It is
 // resumed by the player, from the menu, never by the page.

@@ -112,6 +112,12 @@ test('the browser build plays the city by touch and keeps its save', { skip, tim
     assert.ok(share > 0.02 && share < 0.5, `no light HUD text on the resource panel (${share})`);
   });
 
+  await t.test('the mesh of a fresh game\'s first seconds is built by the page\'s worker', async () => {
+    // The first frames switch off what a new save has not built; the navigation builds that again.
+    for (let i = 0; i < 200 && !(await page.evaluate(() => window.holdout.navBuiltAway())); ++i) await sleep(100);
+    assert.ok(await page.evaluate(() => window.holdout.navBuiltAway()) >= 1, 'the worker built no mesh');
+  });
+
   await t.test('the page\'s files come compressed, and its icon is there', async () => {
     assert.deepEqual(answers.filter((a) => a.status >= 400), []);
     for (const name of ['index.js', 'index.wasm', 'index.data']) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/math/Vec3.h"
@@ -226,6 +227,60 @@ unsigned char* buildNavMeshData(const NavGeometry& g, const NavBuildSettings& s,
     unsigned char* data = nullptr;
     if (!dtCreateNavMeshData(&p, &data, dataSize)) return nullptr;
     return data;
+}
+
+namespace {
+
+constexpr size_t kSettingsFloats = 6, kBoxBytes = 8 * 3 * sizeof(float) + 1;
+
+void put(std::vector<unsigned char>& out, float v) {
+    unsigned char b[sizeof v];
+    std::memcpy(b, &v, sizeof v);
+    out.insert(out.end(), b, b + sizeof v);
+}
+
+float take(const unsigned char*& p) {
+    float v;
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
+    return v;
+}
+
+}  // namespace
+
+std::vector<unsigned char> encodeNavBuild(const std::vector<NavBox>& boxes, const NavBuildSettings& s) {
+    std::vector<unsigned char> out;
+    out.reserve(kSettingsFloats * sizeof(float) + boxes.size() * kBoxBytes);
+    for (float v : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope})
+        put(out, v);
+    for (const NavBox& b : boxes) {
+        for (const Vec3& c : b.corners)
+            for (float v : {c.x, c.y, c.z}) put(out, v);
+        out.push_back(b.walkable ? 1 : 0);
+    }
+    return out;
+}
+
+bool decodeNavBuild(const unsigned char* data, size_t size, std::vector<NavBox>* boxes, NavBuildSettings* s) {
+    const size_t head = kSettingsFloats * sizeof(float);
+    if (size < head || (size - head) % kBoxBytes != 0) return false;
+    const unsigned char* p = data;
+    s->cellSize = take(p);
+    s->cellHeight = take(p);
+    s->agentRadius = take(p);
+    s->agentHeight = take(p);
+    s->agentMaxClimb = take(p);
+    s->agentMaxSlope = take(p);
+    boxes->resize((size - head) / kBoxBytes);
+    for (NavBox& b : *boxes) {
+        for (Vec3& c : b.corners) {
+            c.x = take(p);
+            c.y = take(p);
+            c.z = take(p);
+        }
+        b.walkable = *p++ != 0;
+    }
+    return true;
 }
 
 }  // namespace holdout

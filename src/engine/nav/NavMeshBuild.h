@@ -3,6 +3,7 @@
 // into Detour navigation mesh data. Kept apart from NavWorld so the build can be read (and
 // benchmarked) as one pipeline.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/nav/NavGeometrySource.h"
@@ -46,5 +47,11 @@ float navGridColumns(const std::vector<NavBox>& boxes, float cellSize);
 
 // Detour tile data (owned by the caller, freed with dtFree), or null when there is nothing to walk on.
 unsigned char* buildNavMeshData(const NavGeometry& geometry, const NavBuildSettings& settings, int* dataSize);
+
+// A build as bytes, for a build elsewhere (the browser's worker): the settings, then each box's
+// corners and whether it is walkable. Decoding is false for bytes that are not such a build.
+std::vector<unsigned char> encodeNavBuild(const std::vector<NavBox>& boxes, const NavBuildSettings& settings);
+bool decodeNavBuild(const unsigned char* data, size_t size, std::vector<NavBox>* boxes,
+                    NavBuildSettings* settings);
 
 }  // namespace holdout

@@ -8,8 +8,9 @@
 //
 // A change that the navigation will build once it has kept still is prepared: built off the frame
 // meanwhile. The frame that takes it waits for it if the worker has not finished, so which frame
-// gets which mesh follows game time alone, never the machine's speed. Without threads (a browser
-// build without them) a prepared mesh is built when it is taken.
+// gets which mesh follows game time alone, never the machine's speed. Without threads (the browser
+// build) the page's own worker builds it from the same code; a mesh it has not sent back when it is
+// taken is built on the spot, never waited for.
 
 #include <memory>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     void dropQueued();
     // Builds begun in this process, on either thread.
     int built() const;
+    // Builds finished away from the game's thread: the worker thread's, or the page's worker's (its
+    // warm-up included, and any whose mesh was built on the spot meanwhile).
+    int builtAway() const;
 
     struct Impl;
     NavMeshCache(const NavMeshCache&) = delete;

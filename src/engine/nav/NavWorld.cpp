@@ -77,6 +77,7 @@ NavBuildSettings settingsOf(const Scene& scene, int* maxAgents) {
 }  // namespace
 
 int NavWorld::meshesBuilt() { return NavMeshCache::instance().built(); }
+int NavWorld::meshesBuiltAway() { return NavMeshCache::instance().builtAway(); }
 
 // ---- the mesh and the crowd
 

@@ -31,6 +31,8 @@ public:
     // Meshes built from geometry in this process: a build over the same boxes and settings as one
     // of the last few takes that mesh instead (NavMeshCache).
     static int meshesBuilt();
+    // Of those, the ones built ahead away from the game's thread.
+    static int meshesBuiltAway();
     // Nearest point on the mesh within `searchRadius`; false when none.
     bool nearestPoint(const Vec3& p, float searchRadius, Vec3* out) const;
 
