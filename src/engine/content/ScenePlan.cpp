@@ -70,39 +70,41 @@ void ScenePlan::checkedFile(std::string_view relative, const fs::path& found) {
 }
 
 void ScenePlan::object(const std::string& name, int32_t parent) {
-    steps_.push_back({Kind::Object, objects_++, parent, -1, nullptr, name});
+    steps_.push_back({Kind::Object, objects_++, parent, -1, nullptr, nullptr, name});
 }
 void ScenePlan::tag(int32_t object, const std::string& tag) {
-    steps_.push_back({Kind::Tag, object, 0, -1, nullptr, tag});
+    steps_.push_back({Kind::Tag, object, 0, -1, nullptr, nullptr, tag});
 }
 void ScenePlan::active(int32_t object, bool on) {
-    steps_.push_back({Kind::Active, object, 0, -1, nullptr, on});
+    steps_.push_back({Kind::Active, object, 0, -1, nullptr, nullptr, on});
 }
 void ScenePlan::position(int32_t object, Vec3 p) {
-    steps_.push_back({Kind::Position, object, 0, -1, nullptr, p});
+    steps_.push_back({Kind::Position, object, 0, -1, nullptr, nullptr, p});
 }
 void ScenePlan::rotation(int32_t object, Quat q) {
-    steps_.push_back({Kind::Rotation, object, 0, -1, nullptr, q});
+    steps_.push_back({Kind::Rotation, object, 0, -1, nullptr, nullptr, q});
 }
-void ScenePlan::scale(int32_t object, Vec3 s) { steps_.push_back({Kind::Scale, object, 0, -1, nullptr, s}); }
+void ScenePlan::scale(int32_t object, Vec3 s) {
+    steps_.push_back({Kind::Scale, object, 0, -1, nullptr, nullptr, s});
+}
 void ScenePlan::name(int32_t object, const std::string& name) {
-    steps_.push_back({Kind::Name, object, 0, -1, nullptr, name});
+    steps_.push_back({Kind::Name, object, 0, -1, nullptr, nullptr, name});
 }
 void ScenePlan::component(int32_t object, const ComponentType& type) {
     ++components_;
-    steps_.push_back({Kind::Component, object, 0, -1, &type, false});
+    steps_.push_back({Kind::Component, object, 0, -1, &type, nullptr, false});
 }
 void ScenePlan::enabled(int32_t component, bool on) {
-    steps_.push_back({Kind::Enabled, component, 0, -1, nullptr, on});
+    steps_.push_back({Kind::Enabled, component, 0, -1, nullptr, nullptr, on});
 }
 void ScenePlan::resize(int32_t component, const Field& f, size_t n) {
-    steps_.push_back({Kind::Resize, component, static_cast<int32_t>(n), -1, &f, false});
+    steps_.push_back({Kind::Resize, component, static_cast<int32_t>(n), -1, nullptr, &f, false});
 }
 void ScenePlan::set(int32_t component, const Field& f, size_t i, FieldValue v) {
-    steps_.push_back({Kind::Set, component, static_cast<int32_t>(i), -1, &f, std::move(v)});
+    steps_.push_back({Kind::Set, component, static_cast<int32_t>(i), -1, nullptr, &f, std::move(v)});
 }
 void ScenePlan::reference(int32_t component, const Field& f, size_t i, int32_t object) {
-    steps_.push_back({Kind::Reference, component, static_cast<int32_t>(i), object, &f, false});
+    steps_.push_back({Kind::Reference, component, static_cast<int32_t>(i), object, nullptr, &f, false});
 }
 
 // ---- SceneBuild
@@ -162,27 +164,25 @@ void SceneBuild::advance(size_t units) {
             case Kind::Name:
                 objects[static_cast<size_t>(s.target)]->setName(std::get<std::string>(s.value));
                 break;
-            case Kind::Component: {
-                const auto* type = static_cast<const ComponentType*>(s.what);
-                components_.push_back(&objects[static_cast<size_t>(s.target)]->addComponent(type->create()));
+            case Kind::Component:
+                components_.push_back(
+                    &objects[static_cast<size_t>(s.target)]->addComponent(s.type->create()));
                 break;
-            }
             case Kind::Enabled:
                 components_[static_cast<size_t>(s.target)]->setEnabled(std::get<bool>(s.value));
                 break;
             case Kind::Resize:
-                static_cast<const Field*>(s.what)->access->resize(*components_[static_cast<size_t>(s.target)],
-                                                                  static_cast<size_t>(s.arg));
+                s.field->access->resize(*components_[static_cast<size_t>(s.target)],
+                                        static_cast<size_t>(s.arg));
                 break;
             case Kind::Set:
-                static_cast<const Field*>(s.what)->set(*components_[static_cast<size_t>(s.target)], s.value,
-                                                       static_cast<size_t>(s.arg));
+                s.field->set(*components_[static_cast<size_t>(s.target)], s.value,
+                             static_cast<size_t>(s.arg));
                 break;
             case Kind::Reference:
-                static_cast<const Field*>(s.what)->set(
-                    *components_[static_cast<size_t>(s.target)],
-                    s.object < 0 ? nullptr : objects[static_cast<size_t>(s.object)].get(),
-                    static_cast<size_t>(s.arg));
+                s.field->set(*components_[static_cast<size_t>(s.target)],
+                             s.object < 0 ? nullptr : objects[static_cast<size_t>(s.object)].get(),
+                             static_cast<size_t>(s.arg));
                 break;
         }
     }

@@ -93,7 +93,8 @@ private:
         int32_t target;
         int32_t arg = 0;
         int32_t object = -1;
-        const void* what = nullptr;
+        const ComponentType* type = nullptr;
+        const Field* field = nullptr;
         FieldValue value;
     };
     // What a file was as the plan was made: there or not, and its size, time of change and node.
