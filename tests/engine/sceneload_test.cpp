@@ -86,7 +86,7 @@ TEST(SceneLoad, ReplacesTheWholeSceneAtTheEndOfTheFrame) {
                          "Level2:Awake@2",  // then the new scene is built and begun
                      }));
     // A new scene, not the old one changed: built once. The old one's components, inert, are freed
-    // at the end of the next frame.
+    // in the frames that follow.
     EXPECT_EQ(t.f.reloads, 1);
     EXPECT_EQ(SceneLoadProbe::alive, 3);
     EXPECT_EQ(t.f.scene().buildIndex(), 2);

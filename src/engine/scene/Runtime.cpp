@@ -12,7 +12,7 @@ Runtime::~Runtime() {
 Scene& Runtime::loadScene(int buildIndex) {
     pendingLoad_ = -1;
     // The old scene's services go before the new one is built; its objects, inert, are freed at the
-    // end of the next frame, which has no load of its own to pay for.
+    // end of the frames that follow, which have no load of their own to pay for.
     if (scene_) {
         scene_->retire();
         retired_ = std::move(scene_);
@@ -21,6 +21,14 @@ Scene& Runtime::loadScene(int buildIndex) {
     ++scenesLoaded_;
     scene_->begin();
     return *scene_;
+}
+
+void Runtime::shedRetired() {
+    // Half a millisecond a frame: a city after a night is some thousands of objects.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+    while (retired_->shedObjects(64) > 0)
+        if (std::chrono::steady_clock::now() >= until) return;
+    retired_.reset();
 }
 
 Scene& Runtime::setScene(std::unique_ptr<Scene> scene) {
@@ -44,7 +52,7 @@ void Runtime::frame(float dt) {
     if (pendingLoad_ >= 0 && factory_)
         loadScene(pendingLoad_);
     else if (retired_)
-        retired_.reset();
+        shedRetired();
     else if (preparer_ && scene_)
         preparer_(*this, scene_->buildIndex());
 }

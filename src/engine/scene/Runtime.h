@@ -75,8 +75,8 @@ public:
     void requestQuit(bool quit = true) { quitRequested_ = quit; }
 
     // One frame: latch input, tick the scene (or its paused frame), let the store and the settings
-    // write out, then load a requested scene; or else free the scene the last load replaced; or else
-    // give the preparer its turn.
+    // write out, then load a requested scene; or else free some of the scene the last load replaced;
+    // or else give the preparer its turn.
     void frame(float dt);
 
 private:
@@ -92,6 +92,7 @@ private:
     ScenePreparer preparer_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> retired_;  // the scene the last load replaced, until its objects are freed
+    void shedRetired();
     Pause pause_ = Pause::Running;
     bool quitRequested_ = false;
     int pendingLoad_ = -1;

@@ -20,6 +20,12 @@ void Scene::retire() {
     serviceList_.clear();
 }
 
+size_t Scene::shedObjects(size_t count) {
+    // The lists of a retired scene (roots, children, components) are never read again.
+    for (; count > 0 && !objects_.empty(); --count) objects_.pop_back();
+    return objects_.size();
+}
+
 Store& Scene::prefs() const { return runtime_->prefs(); }
 Random& Scene::random() const { return runtime_->random(); }
 const Input& Scene::input() const { return runtime_->input(); }

@@ -120,6 +120,8 @@ public:
     // the objects) of a scene that a load replaced, so that its objects, inert from then on, can be
     // freed later. The scene is not to run again.
     void retire();
+    // Frees up to `count` objects of a retired scene, the last made first; returns how many are left.
+    size_t shedObjects(size_t count);
 
     // Components in scene order (for the dump and services).
     const std::vector<Component*>& components() const { return components_; }
