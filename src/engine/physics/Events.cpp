@@ -90,7 +90,9 @@ void PhysicsWorld::Impl::gather() {
         overlaps.push_back(k);
     }
     overlaps.insert(overlaps.end(), in, entered.end());
-    // A copy: delivering the events may forget pairs of colliders switched off.
+    // A copy: delivering the events may forget pairs of colliders switched off. Grown by doubling,
+    // as assign() alone would grow it to the exact size at every new high.
+    if (overlaps.size() > triggerPairs.capacity()) triggerPairs.reserve(2 * overlaps.size());
     triggerPairs.assign(overlaps.begin(), overlaps.end());
 
     contactsNear.swap(stepNear);

@@ -80,7 +80,6 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
             rb.angularVelocity_ = fromBt(b->body->getAngularVelocity());
         }
         world.removeRigidBody(b->body.get());
-        dropOwner(b->body->getUserPointer());
     }
     rb.handle = nullptr;
     retire(bodies, spareBodies, b);
@@ -89,18 +88,9 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
 
 // ---- building and tearing down the Bullet side of a collider or body
 
-Owner* PhysicsWorld::Impl::newOwner(Proxy* p, BodyRec* b) {
-    owners.push_back(reuse(spareOwners));
-    *owners.back() = Owner{p, b};
-    return owners.back().get();
-}
-
-void PhysicsWorld::Impl::dropOwner(void* ptr) { retire(owners, spareOwners, static_cast<const Owner*>(ptr)); }
-
 void PhysicsWorld::Impl::detach(Proxy& p) {
     if (p.object) {
         world.removeCollisionObject(p.object.get());
-        dropOwner(p.object->getUserPointer());
         p.object.reset();
     }
     if (p.body && std::find(p.body->children.begin(), p.body->children.end(), &p) != p.body->children.end()) {
@@ -169,7 +159,8 @@ void PhysicsWorld::Impl::attach(Proxy& p) {
     }
     obj->setWorldTransform(colliderPose(p));
     obj->setInterpolationWorldTransform(obj->getWorldTransform());
-    obj->setUserPointer(newOwner(&p, nullptr));
+    p.owner = {&p, nullptr};
+    obj->setUserPointer(&p.owner);
     p.moving = p.body != nullptr;
     p.object = std::move(obj);
     addStandalone(p);
@@ -197,7 +188,6 @@ void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
     bool kinematic = rb.isKinematic;
     if (b.body) {
         world.removeRigidBody(b.body.get());
-        dropOwner(b.body->getUserPointer());
         b.body.reset();
     }
     b.kinematic = kinematic;
@@ -228,7 +218,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setWorldTransform(poseOf(bo));
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
-    b.body->setUserPointer(newOwner(nullptr, &b));
+    b.owner = {nullptr, &b};
+    b.body->setUserPointer(&b.owner);
     b.body->setSleepingThresholds(0.05f, 0.05f);
     b.body->setLinearVelocity(v);
     b.body->setAngularVelocity(w);
