@@ -95,8 +95,8 @@ struct Proxy {
     Owner owner;          // the object's user pointer
     bool moving = false;  // in the moving group (kinematic, attached to a body, or moved by code)
     uint32_t poseVersion = 0;
-    // The object's pose version when the body it moves with was last looked up: re-parenting the
-    // object or any ancestor bumps it.
+    // The object's hierarchy version when the body it moves with was last looked up: re-parenting
+    // the object or any ancestor bumps it.
     uint32_t bodyCheckedVersion = 0;
     Hearing hearing;
     // The physics hooks (ComponentType::PhysicsEvent) of the components on its object: a side whose

@@ -133,7 +133,7 @@ void PhysicsWorld::Impl::attach(Proxy& p) {
     p.builtTrigger = c.isTrigger;
     p.key = shapeKeyOf(c);
     p.shape = makeShape(p.key);
-    p.bodyCheckedVersion = c.gameObject().poseVersion();
+    p.bodyCheckedVersion = c.gameObject().hierarchyVersion();
     p.poseVersion = c.gameObject().poseVersion();
     p.resolved = true;
     if (p.body && !p.body->kinematic && !c.isTrigger) {
