@@ -35,6 +35,11 @@ private:
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
+void GameObject::setTag(std::string t) {
+    tag_ = std::move(t);
+    ++scene_->tagChanges_;
+}
+
 void GameObject::refreshActiveInHierarchy() {
     const bool on = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (on == activeInHierarchy_) return;  // the subtree below depends on this flag alone
@@ -138,6 +143,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
         setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
     touchPose();
+    touchHierarchy();
     bool nowActive = activeInHierarchy();
     if (scene_->begun() && wasActive != nowActive) {
         if (nowActive)
@@ -152,6 +158,11 @@ std::string GameObject::path() const { return ObjectPath::of(*this).format(); }
 void GameObject::touchPose() {
     ++poseVersion_;
     for (GameObject* ch : children_) ch->touchPose();
+}
+
+void GameObject::touchHierarchy() {
+    ++hierarchyVersion_;
+    for (GameObject* ch : children_) ch->touchHierarchy();
 }
 
 void GameObject::setLocalPosition(const Vec3& p) {

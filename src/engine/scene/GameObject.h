@@ -31,7 +31,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
 
     // ---- activity
@@ -89,6 +89,9 @@ public:
     // Bumped whenever this object's pose is set by code (not by physics write-back); services use it to
     // notice that the game moved an object (an agent re-placed when its group is moved).
     uint32_t poseVersion() const { return poseVersion_; }
+    // Bumped whenever this object or an ancestor is re-parented: what was found up the hierarchy
+    // (the body a collider moves with) holds while it stays.
+    uint32_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // ---- components
     template <class T>
@@ -153,6 +156,7 @@ private:
     void activate();    // runs Awake/OnEnable down the hierarchy
     void deactivate();  // runs OnDisable down the hierarchy, stops routines
     void touchPose();
+    void touchHierarchy();
     // Sets activeInHierarchy_ from the parent's flag and activeSelf_, down the subtree as far as it
     // changes.
     void refreshActiveInHierarchy();
@@ -167,6 +171,7 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
     uint32_t poseVersion_ = 0;
+    uint32_t hierarchyVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     // Kept up to date by setActive and setParent: asked for every component in every frame loop and
     // for both sides of every trigger pair, every step.

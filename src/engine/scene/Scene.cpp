@@ -47,8 +47,15 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
 }
 
 GameObject* Scene::mainCamera() const {
-    if (!mainCamera_) mainCamera_ = findWithTag("MainCamera");
-    return mainCamera_;
+    if (mainCamera_) return mainCamera_;
+    if (cameraSearchTags_ != tagChanges_) {
+        cameraSearchTags_ = tagChanges_;
+        cameraSearchedObjects_ = 0;
+    }
+    for (; cameraSearchedObjects_ < objects_.size(); ++cameraSearchedObjects_)
+        if (objects_[cameraSearchedObjects_]->tag() == "MainCamera")
+            return mainCamera_ = objects_[cameraSearchedObjects_].get();
+    return nullptr;
 }
 
 void Scene::addService(std::type_index key, std::unique_ptr<SceneService> s) {
