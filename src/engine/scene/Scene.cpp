@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/ObjectPath.h"
+#include "engine/scene/Prefetch.h"
 #include "engine/scene/Runtime.h"
 
 namespace holdout {
@@ -108,9 +109,19 @@ void Scene::runPendingStarts() {
     if (batch.capacity() > startBatch_.capacity()) startBatch_.swap(batch);
 }
 
+namespace {
+// Components a few places ahead, and their objects a little nearer, asked for before they are called.
+constexpr size_t kComponentsAhead = 8, kObjectsAhead = 4;
+void prefetchAhead(const std::vector<Component*>& list, size_t i) {
+    if (i + kComponentsAhead < list.size()) prefetch(list[i + kComponentsAhead]);
+    if (i + kObjectsAhead < list.size()) prefetch(&list[i + kObjectsAhead]->gameObject());
+}
+}  // namespace
+
 void Scene::physicsStep(float dt) {
     // By index: a hook may add components (which start before they are called).
     for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
+        prefetchAhead(fixedUpdaters_, i);
         Component* c = fixedUpdaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
@@ -139,6 +150,7 @@ void Scene::tick(float dt) {
     runPendingStarts();
 
     for (size_t i = 0; i < updaters_.size(); ++i) {
+        prefetchAhead(updaters_, i);
         Component* c = updaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }
