@@ -143,6 +143,8 @@ public:
     uint32_t markOf(uint64_t a, uint64_t b) const;
     void erase(uint64_t a, uint64_t b);
     size_t size() const { return count_; }
+    // Room for `pairs` without growing.
+    void reserve(size_t pairs);
 
 private:
     struct Slot {
@@ -150,7 +152,7 @@ private:
         uint32_t mark = 0;
     };
     size_t home(uint64_t a, uint64_t b) const;
-    void grow();
+    void grow(size_t slots);
     std::vector<Slot> slots_;
     size_t count_ = 0;
 };
@@ -247,6 +249,9 @@ struct PhysicsWorld::Impl {
     // before, and the solids near and touching.
     std::vector<PairKey> stepEntered, stepNear, stepTouching;
     std::vector<PairKey> touching;  // sorted
+    // Room in the trigger pairs' lists for a pair per collider, made as the colliders grow in number,
+    // so that a night whose crowd closes in does not grow them step after step.
+    void reservePairRoom();
     // This step's pairs and the changes they make, kept between steps so that a step allocates
     // nothing once the lists have grown to the scene's size.
     struct StepPairs {

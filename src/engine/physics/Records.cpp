@@ -6,9 +6,14 @@ namespace holdout {
 
 namespace {
 // A record from the spares, made as new, or a new one.
+// A new record is made only when there is no spare: the spares' list then gets room for every record
+// made so far, so that retiring them never grows it.
 template <class T>
-std::unique_ptr<T> reuse(std::vector<std::unique_ptr<T>>& spares) {
-    if (spares.empty()) return std::make_unique<T>();
+std::unique_ptr<T> reuse(std::vector<std::unique_ptr<T>>& spares, size_t inUse) {
+    if (spares.empty()) {
+        if (spares.capacity() < inUse + 1) spares.reserve(2 * (inUse + 1));
+        return std::make_unique<T>();
+    }
     std::unique_ptr<T> r = std::move(spares.back());
     spares.pop_back();
     *r = T{};
@@ -36,7 +41,7 @@ void makeKinematic(btRigidBody& body) {
 
 void PhysicsWorld::Impl::addCollider(Collider& c) {
     if (c.handle) return;
-    auto p = reuse(spareProxies);
+    auto p = reuse(spareProxies, proxies.size());
     p->collider = &c;
     p->id = nextId++;
     c.handle = p.get();
@@ -62,7 +67,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
 
 void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     if (rb.handle) return;
-    auto b = reuse(spareBodies);
+    auto b = reuse(spareBodies, bodies.size());
     b->rb = &rb;
     rb.handle = b.get();
     bodies.push_back(std::move(b));
