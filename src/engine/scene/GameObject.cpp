@@ -125,6 +125,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
                            (parent ? parent->path() : std::string()) + "\")"))
         return;
     bool wasActive = activeInHierarchy();
+    const uint32_t poseBefore = poseVersion();
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
@@ -142,7 +143,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
         auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
-    touchPose();
+    // Above every value the subtree's versions had under the old parent, whatever the new one's.
+    poseVersion_ = poseBefore + 1;
     touchHierarchy();
     bool nowActive = activeInHierarchy();
     if (scene_->begun() && wasActive != nowActive) {
@@ -155,10 +157,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
 
 std::string GameObject::path() const { return ObjectPath::of(*this).format(); }
 
-void GameObject::touchPose() {
-    ++poseVersion_;
-    for (GameObject* ch : children_) ch->touchPose();
-}
+void GameObject::touchPose() { ++poseVersion_; }
 
 void GameObject::touchHierarchy() {
     ++hierarchyVersion_;

@@ -86,9 +86,11 @@ public:
     Vec3 inverseTransformPoint(const Vec3& world) const;
     // Turns the object so that its forward points at `target` (world up).
     void lookAt(const Vec3& target);
-    // Bumped whenever this object's pose is set by code (not by physics write-back); services use it to
-    // notice that the game moved an object (an agent re-placed when its group is moved).
-    uint32_t poseVersion() const { return poseVersion_; }
+    // Changes whenever this object's pose, or an ancestor's, is set by code, and only then; services
+    // use it to notice that the game moved an object (an agent re-placed when its group is moved).
+    // It is the sum of the own counts up the hierarchy, so that moving an object touches no
+    // descendant (a crowd's agents move every frame); it only grows, re-parenting included.
+    uint32_t poseVersion() const { return parent_ ? poseVersion_ + parent_->poseVersion() : poseVersion_; }
     // Bumped whenever this object or an ancestor is re-parented: what was found up the hierarchy
     // (the body a collider moves with) holds while it stays.
     uint32_t hierarchyVersion() const { return hierarchyVersion_; }
@@ -170,7 +172,7 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
-    uint32_t poseVersion_ = 0;
+    uint32_t poseVersion_ = 0;  // own count (poseVersion())
     uint32_t hierarchyVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     // Kept up to date by setActive and setParent: asked for every component in every frame loop and
