@@ -5,9 +5,8 @@
 namespace holdout {
 
 namespace {
-// A record from the spares, made as new, or a new one.
-// A new record is made only when there is no spare: the spares' list then gets room for every record
-// made so far, so that retiring them never grows it.
+// A record from the spares, made as new, or a new one when there is none: the spares' list then gets
+// room for every record made so far, so that retiring them never grows it.
 template <class T>
 std::unique_ptr<T> reuse(std::vector<std::unique_ptr<T>>& spares, size_t inUse) {
     if (spares.empty()) {
