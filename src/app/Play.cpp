@@ -192,7 +192,7 @@ int runPlay(const PlayOptions& options) {
         std::cerr << "holdout play: " << error << "\n";
         return 1;
     }
-    std::cout << frontend::frameTimeSummary(played.frameSeconds) << "\n";
+    std::cout << frontend::frameTimeSummary(played.frameTimes) << "\n";
     if (recorder && !recorder->finish(played.frames, played.gameTime, &error)) {
         std::cerr << "holdout play: " << error << "\n";
         return 1;

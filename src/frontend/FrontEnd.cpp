@@ -36,15 +36,42 @@ std::string format(const char* fmt, double a, double b = 0) {
 }
 }  // namespace
 
-std::string frameTimeSummary(std::vector<float> frameSeconds) {
-    if (frameSeconds.empty()) return "frames: 0";
-    std::sort(frameSeconds.begin(), frameSeconds.end());
-    const size_t n = frameSeconds.size();
-    // Nearest rank: the smallest time that at least p of the frames take no longer than.
-    auto rank = [&](size_t percent) { return frameSeconds[(n * percent + 99) / 100 - 1] * 1000.0; };
+namespace {
+constexpr size_t kFineBins = 10'000;   // 0.01 ms each, below 100 ms
+constexpr size_t kCoarseBins = 9'900;  // 1 ms each, from 100 ms to 10 s
+}  // namespace
+
+FrameTimes::FrameTimes() : counts_(kFineBins + kCoarseBins + 1), longest_(counts_.size()) {}
+
+size_t FrameTimes::binOf(float seconds) {
+    const double ms = std::max(0.0, static_cast<double>(seconds) * 1000.0);
+    if (ms < 100) return std::min(kFineBins - 1, static_cast<size_t>(ms * 100));
+    return kFineBins + std::min(kCoarseBins, static_cast<size_t>(ms - 100));
+}
+
+void FrameTimes::add(float seconds) {
+    const size_t bin = binOf(seconds);
+    ++counts_[bin];
+    longest_[bin] = std::max(longest_[bin], seconds);
+    worst_ = std::max(worst_, seconds);
+    ++count_;
+}
+
+float FrameTimes::rank(int percent) const {
+    if (count_ == 0) return 0;
+    const int64_t wanted = (count_ * percent + 99) / 100;
+    int64_t seen = 0;
+    for (size_t i = 0; i < counts_.size(); ++i)
+        if ((seen += counts_[i]) >= wanted) return longest_[i];
+    return worst_;
+}
+
+std::string frameTimeSummary(const FrameTimes& t) {
+    if (t.count() == 0) return "frames: 0";
     char buf[160];
-    std::snprintf(buf, sizeof buf, "frames: %zu, median %.1f ms, 99th percentile %.1f ms, worst %.1f ms", n,
-                  rank(50), rank(99), frameSeconds.back() * 1000.0);
+    std::snprintf(buf, sizeof buf, "frames: %lld, median %.1f ms, 99th percentile %.1f ms, worst %.1f ms",
+                  static_cast<long long>(t.count()), t.rank(50) * 1000.0, t.rank(99) * 1000.0,
+                  t.worst() * 1000.0);
     return buf;
 }
 
@@ -142,7 +169,7 @@ public:
 
     // Counts a frame's measured wall time into the notice's time and the frame-time readout.
     void measured(double seconds) {
-        frameSeconds_.push_back(static_cast<float>(seconds));
+        frameTimes_.add(static_cast<float>(seconds));
         wall_ += seconds;
         statAccum_ += seconds;
         statWorst_ = std::max(statWorst_, seconds);
@@ -155,7 +182,7 @@ public:
         }
     }
 
-    LoopPlayed played() const { return {frames_, gameTime_, unpausedFrames_, unpausedTime_, frameSeconds_}; }
+    LoopPlayed played() const { return {frames_, gameTime_, unpausedFrames_, unpausedTime_, frameTimes_}; }
 
 private:
     Window& window_;
@@ -169,7 +196,7 @@ private:
     Overlay overlay_;
     double gameTime_ = 0, wall_ = 0, unpausedTime_ = 0;
     int64_t frames_ = 0, unpausedFrames_ = 0;
-    std::vector<float> frameSeconds_;
+    FrameTimes frameTimes_;
     // Frame-time readout, averaged over half a second.
     double statAccum_ = 0, statWorst_ = 0, statShown_ = 0, statWorstShown_ = 0;
     int statFrames_ = 0;

@@ -40,19 +40,41 @@ struct LoopOptions {
     bool pauseOnFocusLoss = true;
 };
 
+// The wall times of the frames drawn, as the F3 readout measures them, counted in a histogram of a
+// fixed size however long the game runs: 0.01 ms wide bins below 100 ms, 1 ms wide ones up to 10 s,
+// and one for anything longer. Each bin keeps the longest time it was given, so that a rank falls
+// on a time that was measured (the exact one where the frames of the bin took the same time).
+class FrameTimes {
+public:
+    FrameTimes();
+    void add(float seconds);
+    int64_t count() const { return count_; }
+    // The smallest time that at least `percent` of the frames take no longer than (nearest rank, up
+    // to the bin's width); the worst is exact.
+    float rank(int percent) const;
+    float worst() const { return worst_; }
+
+private:
+    static size_t binOf(float seconds);
+    std::vector<uint32_t> counts_;
+    std::vector<float> longest_;
+    int64_t count_ = 0;
+    float worst_ = 0;
+};
+
 // What a loop played: the frames run and the time at the end of the last one (the clock of an input
 // script), of those the frames in which game time ran and the game time they played, and the wall
-// time of each frame drawn (as the F3 readout measures it).
+// times of the frames drawn.
 struct LoopPlayed {
     int64_t frames = 0;
     double gameTime = 0;
     int64_t unpausedFrames = 0;
     double unpausedTime = 0;
-    std::vector<float> frameSeconds;
+    FrameTimes frameTimes;
 };
 
 // "frames: 3600, median 16.7 ms, 99th percentile 18.2 ms, worst 41.0 ms" (nearest rank).
-std::string frameTimeSummary(std::vector<float> frameSeconds);
+std::string frameTimeSummary(const FrameTimes& frameTimes);
 
 // Runs until the window closes or `quitAfter` has passed. Returns 0, or 1 with `error` set when the
 // renderer cannot start or the screenshot cannot be written; `played` (when given) says how much was

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -392,6 +394,58 @@ TEST(Hierarchy, ReparentingKeepsTheWorldPose) {
     b.setParent(nullptr);
     EXPECT_TRUE(approxEqual(b.position(), {10, 0, 5}));
     EXPECT_EQ(b.siblingIndex(), 1);
+}
+
+// Services notice the game's moves by the pose version: it grows for the object and every descendant
+// when the object or an ancestor is moved or re-parented (moving out from under a much-moved parent
+// included, so that no value stored before comes back), and stays for the others.
+TEST(Hierarchy, PoseVersionGrowsForTheMovedSubtreeOnly) {
+    SimFixture f;
+    auto& busy = f.object("Busy");
+    auto& quiet = f.object("Quiet");
+    auto& group = f.object("Group", &busy);
+    auto& agent = f.object("Agent", &group);
+    auto& part = f.object("Part", &agent);
+    for (int i = 0; i < 50; ++i) busy.setPosition({static_cast<float>(i), 0, 0});
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<GameObject*> grown, kept;
+    };
+    const Case cases[] = {
+        {"the group moved",
+         [&] {
+             group.setPosition({1, 0, 1});
+         },
+         {&group, &agent, &part},
+         {&busy, &quiet}},
+        {"the agent turned",
+         [&] { agent.setRotation(Quat::euler(0, 30, 0)); },
+         {&agent, &part},
+         {&busy, &group, &quiet}},
+        {"the part scaled",
+         [&] {
+             part.setLocalScale({2, 2, 2});
+         },
+         {&part},
+         {&busy, &group, &agent}},
+        {"the agent out from under the much-moved one",
+         [&] { agent.setParent(&quiet); },
+         {&agent, &part},
+         {&busy, &group, &quiet}},
+        {"the agent back, its pose kept",
+         [&] { agent.setParent(&group, false); },
+         {&agent, &part},
+         {&busy, &group, &quiet}},
+    };
+    GameObject* all[] = {&busy, &quiet, &group, &agent, &part};
+    for (const auto& c : cases) {
+        std::map<const GameObject*, uint32_t> before;
+        for (GameObject* o : all) before[o] = o->poseVersion();
+        c.act();
+        for (GameObject* o : c.grown) EXPECT_GT(o->poseVersion(), before[o]) << c.what << ": " << o->name();
+        for (GameObject* o : c.kept) EXPECT_EQ(o->poseVersion(), before[o]) << c.what << ": " << o->name();
+    }
 }
 
 TEST(Hierarchy, SiblingIndexSetterClampsAndKeepsTheOthersInOrder) {

@@ -37,8 +37,15 @@ TEST(FrontendFrameTimes, SummaryGivesMedianNinetyNinthPercentileAndWorstByNeares
          "frames: 200, median 16.7 ms, 99th percentile 16.7 ms, worst 250.0 ms"},
         {"even count", millis({4, 1, 3, 2}),
          "frames: 4, median 2.0 ms, 99th percentile 4.0 ms, worst 4.0 ms"},
+        // Past the histogram's last bin (10 s): still counted, and the worst still exact.
+        {"a stall of 12 s", millis({5, 12000, 6}),
+         "frames: 3, median 6.0 ms, 99th percentile 12000.0 ms, worst 12000.0 ms"},
     };
-    for (const auto& c : cases) EXPECT_EQ(frameTimeSummary(c.frames), c.expected) << c.what;
+    for (const auto& c : cases) {
+        FrameTimes times;
+        for (float f : c.frames) times.add(f);
+        EXPECT_EQ(frameTimeSummary(times), c.expected) << c.what;
+    }
 }
 
 }  // namespace

@@ -484,6 +484,12 @@ MotionPose Animator::motionPose() const {
 
 void AnimationService::frameStep(float dt) {
     const auto& comps = scene_.components();
+    // Counted first, so that the thousands of a night's crowd come in at one growth of the list.
+    if (scanned_ < comps.size()) {
+        size_t more = 0;
+        for (size_t i = scanned_; i < comps.size(); ++i) more += &comps[i]->type() == &Animator::staticType();
+        animators_.reserve(animators_.size() + more);
+    }
     for (; scanned_ < comps.size(); ++scanned_)
         if (&comps[scanned_]->type() == &Animator::staticType())
             animators_.push_back(static_cast<Animator*>(comps[scanned_]));

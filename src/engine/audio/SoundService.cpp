@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/SoundEmitter.h"
+#include "engine/scene/Prefetch.h"
 
 namespace holdout {
 
@@ -21,7 +22,10 @@ void SoundService::leave(SoundEmitter& e) {
 
 void SoundService::frameStep(float dt) {
     placeListener();
-    for (size_t i = 0; i < listening_.size(); ++i) listening_[i]->listen();
+    for (size_t i = 0; i < listening_.size(); ++i) {
+        if (i + 8 < listening_.size()) prefetch(listening_[i + 8]);
+        listening_[i]->listen();
+    }
     sound_->frame(dt);
 }
 

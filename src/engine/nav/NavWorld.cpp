@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavWorldImpl.h"
+#include "engine/scene/Prefetch.h"
 
 namespace holdout {
 
@@ -256,6 +257,15 @@ void NavWorld::Impl::halt(NavMeshAgent& a) {
     dtVset(ag->dvel, 0, 0, 0);
 }
 
+void NavWorld::Impl::prefetchAhead(size_t i) const {
+    constexpr size_t kAgentsAhead = 8, kObjectsAhead = 4;
+    if (i + kAgentsAhead < agents.size()) prefetch(agents[i + kAgentsAhead]);
+    if (i + kObjectsAhead >= agents.size()) return;
+    const NavMeshAgent* a = agents[i + kObjectsAhead];
+    prefetch(&a->gameObject());
+    if (a->crowdIndex >= 0) prefetch(crowd->getAgent(a->crowdIndex));
+}
+
 void NavWorld::Impl::follow(NavMeshAgent& a) {
     const GameObject& o = a.gameObject();
     if (o.poseVersion() == a.placedPoseVersion) return;
@@ -311,7 +321,9 @@ void NavWorld::frameStep(float dt) {
 
     // 1. Agents whose objects the game moved are put where their objects now stand; changed speeds
     //    and sizes reach the crowd; agents within their stopping distance stop short.
-    for (NavMeshAgent* a : w.agents) {
+    for (size_t i = 0; i < w.agents.size(); ++i) {
+        w.prefetchAhead(i);
+        NavMeshAgent* a = w.agents[i];
         w.follow(*a);
         if (a->crowdIndex < 0) continue;
         const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex);
@@ -331,7 +343,9 @@ void NavWorld::frameStep(float dt) {
     w.separate();
 
     // 3. Each agent's object follows it, turning towards where it goes.
-    for (NavMeshAgent* a : w.agents) {
+    for (size_t i = 0; i < w.agents.size(); ++i) {
+        w.prefetchAhead(i);
+        NavMeshAgent* a = w.agents[i];
         if (a->crowdIndex < 0) continue;
         const dtCrowdAgent* ag = w.crowd->getAgent(a->crowdIndex);
         GameObject& o = a->gameObject();

@@ -53,6 +53,9 @@ struct NavWorld::Impl {
     // Sends the agent towards its destination (or holds it still when stopped).
     bool steer(NavMeshAgent& a);
     void halt(NavMeshAgent& a);
+    // Asks for the memory of the agents a few places after the i-th, their objects and crowd agents
+    // (engine/scene/Prefetch.h).
+    void prefetchAhead(size_t i) const;
     // Re-places an agent whose object the game has moved since the agent last wrote it.
     void follow(NavMeshAgent& a);
     const dtCrowdAgent* crowdAgent(const NavMeshAgent& a) const;

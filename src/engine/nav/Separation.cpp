@@ -25,6 +25,9 @@ void NavWorld::Impl::separate() {
     auto& items = separation.items;
     items.clear();
     separation.contacts.clear();
+    // Room for every agent, and for a packed crowd's pairs (some three per agent), made once.
+    items.reserve(static_cast<size_t>(crowd->getAgentCount()));
+    separation.pairs.reserve(4 * static_cast<size_t>(crowd->getAgentCount()));
     float cell = 0;
     for (int i = 0, n = crowd->getAgentCount(); i < n; ++i) {
         const dtCrowdAgent* ag = crowd->getAgent(i);

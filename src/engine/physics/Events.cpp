@@ -90,7 +90,9 @@ void PhysicsWorld::Impl::gather() {
         overlaps.push_back(k);
     }
     overlaps.insert(overlaps.end(), in, entered.end());
-    // A copy: delivering the events may forget pairs of colliders switched off.
+    // A copy: delivering the events may forget pairs of colliders switched off. Grown by doubling,
+    // as assign() alone would grow it to the exact size at every new high.
+    if (overlaps.size() > triggerPairs.capacity()) triggerPairs.reserve(2 * overlaps.size());
     triggerPairs.assign(overlaps.begin(), overlaps.end());
 
     contactsNear.swap(stepNear);
@@ -141,8 +143,14 @@ size_t PairMarks::home(uint64_t a, uint64_t b) const {
     return static_cast<size_t>(h) & (slots_.size() - 1);
 }
 
-void PairMarks::grow() {
-    std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+void PairMarks::reserve(size_t pairs) {
+    size_t slots = std::max<size_t>(64, slots_.size());
+    while (slots < 2 * pairs) slots *= 2;
+    if (slots > slots_.size()) grow(slots);
+}
+
+void PairMarks::grow(size_t slots) {
+    std::vector<Slot> old(slots);
     old.swap(slots_);
     count_ = 0;
     bool added = false;
@@ -152,7 +160,7 @@ void PairMarks::grow() {
 
 uint32_t& PairMarks::mark(uint64_t a, uint64_t b, bool& added) {
     // At most half full, so that a probe ends soon.
-    if (2 * (count_ + 1) > slots_.size()) grow();
+    if (2 * (count_ + 1) > slots_.size()) grow(std::max<size_t>(64, slots_.size() * 2));
     const size_t mask = slots_.size() - 1;
     for (size_t i = home(a, b);; i = (i + 1) & mask) {
         Slot& s = slots_[i];
@@ -198,6 +206,13 @@ void PairMarks::erase(uint64_t a, uint64_t b) {
     }
     slots_[i] = Slot{};
     --count_;
+}
+
+void PhysicsWorld::Impl::reservePairRoom() {
+    const size_t n = proxies.size();
+    for (auto* v : {&triggerPairs, &stepEntered, &pairs.overlaps, &pairs.entered, &pairs.exited})
+        if (v->capacity() < n) v->reserve(2 * n);
+    triggerMarks.reserve(n);
 }
 
 void PhysicsWorld::Impl::events() {

@@ -21,6 +21,7 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::step(float dt) {
     sync(true);
+    reservePairRoom();
     applyForces(dt);
     ++stepMark;
     stepEntered.clear();

@@ -60,6 +60,7 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeKey& k);
 // ---- records
 
 struct BodyRec;
+struct Proxy;
 
 // Who hears a trigger pair: the tags of a collision object's colliders' objects, and the tags that
 // the trigger hooks of the components there act on, as bits (PhysicsWorld::Impl::tagBit). A trigger
@@ -71,6 +72,12 @@ struct Hearing {
         hears |= o.hears;
         return *this;
     }
+};
+
+// What a Bullet collision object stands for.
+struct Owner {
+    Proxy* proxy = nullptr;   // standalone
+    BodyRec* body = nullptr;  // dynamic body: the child index picks the proxy
 };
 
 // One collider known to the world: either a collision object of its own (static colliders,
@@ -85,10 +92,11 @@ struct Proxy {
     std::unique_ptr<btCollisionShape> shape;
     // Standalone:
     std::unique_ptr<btCollisionObject> object;
+    Owner owner;          // the object's user pointer
     bool moving = false;  // in the moving group (kinematic, attached to a body, or moved by code)
     uint32_t poseVersion = 0;
-    // The object's pose version when the body it moves with was last looked up: re-parenting the
-    // object or any ancestor bumps it.
+    // The object's hierarchy version when the body it moves with was last looked up: re-parenting
+    // the object or any ancestor bumps it.
     uint32_t bodyCheckedVersion = 0;
     Hearing hearing;
     // The physics hooks (ComponentType::PhysicsEvent) of the components on its object: a side whose
@@ -105,6 +113,7 @@ struct BodyRec {
     Rigidbody* rb = nullptr;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
+    Owner owner;  // the body's user pointer
     btEmptyShape empty;
     std::vector<Proxy*> children;
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // shapes of removed children, until rebuilt
@@ -114,12 +123,6 @@ struct BodyRec {
     float builtMass = -1;
     bool built = false;
     Hearing hearing;  // of its children
-};
-
-// What a Bullet collision object stands for.
-struct Owner {
-    Proxy* proxy = nullptr;   // standalone
-    BodyRec* body = nullptr;  // dynamic body: the child index picks the proxy
 };
 
 struct PairKey {
@@ -140,6 +143,8 @@ public:
     uint32_t markOf(uint64_t a, uint64_t b) const;
     void erase(uint64_t a, uint64_t b);
     size_t size() const { return count_; }
+    // Room for `pairs` without growing.
+    void reserve(size_t pairs);
 
 private:
     struct Slot {
@@ -147,7 +152,7 @@ private:
         uint32_t mark = 0;
     };
     size_t home(uint64_t a, uint64_t b) const;
-    void grow();
+    void grow(size_t slots);
     std::vector<Slot> slots_;
     size_t count_ = 0;
 };
@@ -229,12 +234,10 @@ struct PhysicsWorld::Impl {
     uint64_t nextId = 1;
     std::vector<std::unique_ptr<Proxy>> proxies;   // registration order
     std::vector<std::unique_ptr<BodyRec>> bodies;  // registration order
-    std::vector<std::unique_ptr<Owner>> owners;    // stable addresses for user pointers
     // Records of colliders and bodies that left, kept for the next to join (a pooled bullet fired
     // joins and leaves every few frames), so that a steady step allocates none.
     std::vector<std::unique_ptr<Proxy>> spareProxies;
     std::vector<std::unique_ptr<BodyRec>> spareBodies;
-    std::vector<std::unique_ptr<Owner>> spareOwners;
     bool bodiesChanged = true;  // bodies came, went or changed kind: attachments may differ
     // A bit for each tag in the order first seen; tags past the 63rd share the last bit.
     std::unordered_map<std::string, int> tagBits;
@@ -246,6 +249,9 @@ struct PhysicsWorld::Impl {
     // before, and the solids near and touching.
     std::vector<PairKey> stepEntered, stepNear, stepTouching;
     std::vector<PairKey> touching;  // sorted
+    // Room in the trigger pairs' lists for a pair per collider, made as the colliders grow in number,
+    // so that a night whose crowd closes in does not grow them step after step.
+    void reservePairRoom();
     // This step's pairs and the changes they make, kept between steps so that a step allocates
     // nothing once the lists have grown to the scene's size.
     struct StepPairs {
@@ -267,8 +273,6 @@ struct PhysicsWorld::Impl {
     void forgetPairs(const Collider* c);
 
     // Building and tearing down the Bullet side of a collider or body (Records.cpp).
-    Owner* newOwner(Proxy* p, BodyRec* b);
-    void dropOwner(void* ptr);
     void attach(Proxy& p);
     void detach(Proxy& p);
     void addStandalone(Proxy& p);

@@ -5,10 +5,14 @@
 namespace holdout {
 
 namespace {
-// A record from the spares, made as new, or a new one.
+// A record from the spares, made as new, or a new one when there is none: the spares' list then gets
+// room for every record made so far, so that retiring them never grows it.
 template <class T>
-std::unique_ptr<T> reuse(std::vector<std::unique_ptr<T>>& spares) {
-    if (spares.empty()) return std::make_unique<T>();
+std::unique_ptr<T> reuse(std::vector<std::unique_ptr<T>>& spares, size_t inUse) {
+    if (spares.empty()) {
+        if (spares.capacity() < inUse + 1) spares.reserve(2 * (inUse + 1));
+        return std::make_unique<T>();
+    }
     std::unique_ptr<T> r = std::move(spares.back());
     spares.pop_back();
     *r = T{};
@@ -36,7 +40,7 @@ void makeKinematic(btRigidBody& body) {
 
 void PhysicsWorld::Impl::addCollider(Collider& c) {
     if (c.handle) return;
-    auto p = reuse(spareProxies);
+    auto p = reuse(spareProxies, proxies.size());
     p->collider = &c;
     p->id = nextId++;
     c.handle = p.get();
@@ -62,7 +66,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
 
 void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     if (rb.handle) return;
-    auto b = reuse(spareBodies);
+    auto b = reuse(spareBodies, bodies.size());
     b->rb = &rb;
     rb.handle = b.get();
     bodies.push_back(std::move(b));
@@ -80,7 +84,6 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
             rb.angularVelocity_ = fromBt(b->body->getAngularVelocity());
         }
         world.removeRigidBody(b->body.get());
-        dropOwner(b->body->getUserPointer());
     }
     rb.handle = nullptr;
     retire(bodies, spareBodies, b);
@@ -89,18 +92,9 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
 
 // ---- building and tearing down the Bullet side of a collider or body
 
-Owner* PhysicsWorld::Impl::newOwner(Proxy* p, BodyRec* b) {
-    owners.push_back(reuse(spareOwners));
-    *owners.back() = Owner{p, b};
-    return owners.back().get();
-}
-
-void PhysicsWorld::Impl::dropOwner(void* ptr) { retire(owners, spareOwners, static_cast<const Owner*>(ptr)); }
-
 void PhysicsWorld::Impl::detach(Proxy& p) {
     if (p.object) {
         world.removeCollisionObject(p.object.get());
-        dropOwner(p.object->getUserPointer());
         p.object.reset();
     }
     if (p.body && std::find(p.body->children.begin(), p.body->children.end(), &p) != p.body->children.end()) {
@@ -143,7 +137,7 @@ void PhysicsWorld::Impl::attach(Proxy& p) {
     p.builtTrigger = c.isTrigger;
     p.key = shapeKeyOf(c);
     p.shape = makeShape(p.key);
-    p.bodyCheckedVersion = c.gameObject().poseVersion();
+    p.bodyCheckedVersion = c.gameObject().hierarchyVersion();
     p.poseVersion = c.gameObject().poseVersion();
     p.resolved = true;
     if (p.body && !p.body->kinematic && !c.isTrigger) {
@@ -169,7 +163,8 @@ void PhysicsWorld::Impl::attach(Proxy& p) {
     }
     obj->setWorldTransform(colliderPose(p));
     obj->setInterpolationWorldTransform(obj->getWorldTransform());
-    obj->setUserPointer(newOwner(&p, nullptr));
+    p.owner = {&p, nullptr};
+    obj->setUserPointer(&p.owner);
     p.moving = p.body != nullptr;
     p.object = std::move(obj);
     addStandalone(p);
@@ -197,7 +192,6 @@ void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
     bool kinematic = rb.isKinematic;
     if (b.body) {
         world.removeRigidBody(b.body.get());
-        dropOwner(b.body->getUserPointer());
         b.body.reset();
     }
     b.kinematic = kinematic;
@@ -228,7 +222,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setWorldTransform(poseOf(bo));
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
-    b.body->setUserPointer(newOwner(nullptr, &b));
+    b.owner = {nullptr, &b};
+    b.body->setUserPointer(&b.owner);
     b.body->setSleepingThresholds(0.05f, 0.05f);
     b.body->setLinearVelocity(v);
     b.body->setAngularVelocity(w);

@@ -48,9 +48,9 @@ void PhysicsWorld::Impl::syncCollider(Proxy& p) {
         bool rebuild = p.builtTrigger != c.isTrigger || !(shapeKeyOf(c, p.key.kind) == p.key) ||
                        o.components().size() != p.componentCount;
         // The body can only differ when bodies came or went, or the hierarchy above changed.
-        if (!rebuild && (bodiesChanged || o.poseVersion() != p.bodyCheckedVersion))
+        if (!rebuild && (bodiesChanged || o.hierarchyVersion() != p.bodyCheckedVersion))
             rebuild = rec(c.attachedRigidbody()) != p.body;
-        p.bodyCheckedVersion = o.poseVersion();
+        p.bodyCheckedVersion = o.hierarchyVersion();
         if (rebuild) detach(p);
     }
     if (!p.resolved) {

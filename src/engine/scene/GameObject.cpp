@@ -35,6 +35,11 @@ private:
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
+void GameObject::setTag(std::string t) {
+    tag_ = std::move(t);
+    ++scene_->tagChanges_;
+}
+
 void GameObject::refreshActiveInHierarchy() {
     const bool on = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (on == activeInHierarchy_) return;  // the subtree below depends on this flag alone
@@ -120,6 +125,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
                            (parent ? parent->path() : std::string()) + "\")"))
         return;
     bool wasActive = activeInHierarchy();
+    const uint32_t poseBefore = poseVersion();
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
@@ -137,7 +143,9 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
         auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
-    touchPose();
+    // Above every value the subtree's versions had under the old parent, whatever the new one's.
+    poseVersion_ = poseBefore + 1;
+    touchHierarchy();
     bool nowActive = activeInHierarchy();
     if (scene_->begun() && wasActive != nowActive) {
         if (nowActive)
@@ -149,9 +157,11 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
 
 std::string GameObject::path() const { return ObjectPath::of(*this).format(); }
 
-void GameObject::touchPose() {
-    ++poseVersion_;
-    for (GameObject* ch : children_) ch->touchPose();
+void GameObject::touchPose() { ++poseVersion_; }
+
+void GameObject::touchHierarchy() {
+    ++hierarchyVersion_;
+    for (GameObject* ch : children_) ch->touchHierarchy();
 }
 
 void GameObject::setLocalPosition(const Vec3& p) {

@@ -31,7 +31,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
 
     // ---- activity
@@ -86,9 +86,14 @@ public:
     Vec3 inverseTransformPoint(const Vec3& world) const;
     // Turns the object so that its forward points at `target` (world up).
     void lookAt(const Vec3& target);
-    // Bumped whenever this object's pose is set by code (not by physics write-back); services use it to
-    // notice that the game moved an object (an agent re-placed when its group is moved).
-    uint32_t poseVersion() const { return poseVersion_; }
+    // Changes whenever this object's pose, or an ancestor's, is set by code, and only then; services
+    // use it to notice that the game moved an object (an agent re-placed when its group is moved).
+    // It is the sum of the own counts up the hierarchy, so that moving an object touches no
+    // descendant (a crowd's agents move every frame); it only grows, re-parenting included.
+    uint32_t poseVersion() const { return parent_ ? poseVersion_ + parent_->poseVersion() : poseVersion_; }
+    // Bumped whenever this object or an ancestor is re-parented: what was found up the hierarchy
+    // (the body a collider moves with) holds while it stays.
+    uint32_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // ---- components
     template <class T>
@@ -153,6 +158,7 @@ private:
     void activate();    // runs Awake/OnEnable down the hierarchy
     void deactivate();  // runs OnDisable down the hierarchy, stops routines
     void touchPose();
+    void touchHierarchy();
     // Sets activeInHierarchy_ from the parent's flag and activeSelf_, down the subtree as far as it
     // changes.
     void refreshActiveInHierarchy();
@@ -166,7 +172,8 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
-    uint32_t poseVersion_ = 0;
+    uint32_t poseVersion_ = 0;  // own count (poseVersion())
+    uint32_t hierarchyVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     // Kept up to date by setActive and setParent: asked for every component in every frame loop and
     // for both sides of every trigger pair, every step.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/ObjectPath.h"
+#include "engine/scene/Prefetch.h"
 #include "engine/scene/Runtime.h"
 
 namespace holdout {
@@ -53,8 +54,15 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
 }
 
 GameObject* Scene::mainCamera() const {
-    if (!mainCamera_) mainCamera_ = findWithTag("MainCamera");
-    return mainCamera_;
+    if (mainCamera_) return mainCamera_;
+    if (cameraSearchTags_ != tagChanges_) {
+        cameraSearchTags_ = tagChanges_;
+        cameraSearchedObjects_ = 0;
+    }
+    for (; cameraSearchedObjects_ < objects_.size(); ++cameraSearchedObjects_)
+        if (objects_[cameraSearchedObjects_]->tag() == "MainCamera")
+            return mainCamera_ = objects_[cameraSearchedObjects_].get();
+    return nullptr;
 }
 
 void Scene::addService(std::type_index key, std::unique_ptr<SceneService> s) {
@@ -107,9 +115,19 @@ void Scene::runPendingStarts() {
     if (batch.capacity() > startBatch_.capacity()) startBatch_.swap(batch);
 }
 
+namespace {
+// Components a few places ahead, and their objects a little nearer, asked for before they are called.
+constexpr size_t kComponentsAhead = 8, kObjectsAhead = 4;
+void prefetchAhead(const std::vector<Component*>& list, size_t i) {
+    if (i + kComponentsAhead < list.size()) prefetch(list[i + kComponentsAhead]);
+    if (i + kObjectsAhead < list.size()) prefetch(&list[i + kObjectsAhead]->gameObject());
+}
+}  // namespace
+
 void Scene::physicsStep(float dt) {
     // By index: a hook may add components (which start before they are called).
     for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
+        prefetchAhead(fixedUpdaters_, i);
         Component* c = fixedUpdaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
@@ -138,6 +156,7 @@ void Scene::tick(float dt) {
     runPendingStarts();
 
     for (size_t i = 0; i < updaters_.size(); ++i) {
+        prefetchAhead(updaters_, i);
         Component* c = updaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }

@@ -157,6 +157,11 @@ private:
     std::vector<SceneService*> serviceOrder_;                 // run order
     std::vector<SceneService*> phaseServices_;                // serviceOrder_ as a phase began
     mutable GameObject* mainCamera_ = nullptr;
+    // Without a camera, the search is not made again until a tag changes: only the objects made
+    // since are looked at (a night of thousands of objects has none, and asks every frame).
+    uint64_t tagChanges_ = 0;
+    mutable uint64_t cameraSearchTags_ = ~uint64_t{0};
+    mutable size_t cameraSearchedObjects_ = 0;
 };
 
 }  // namespace holdout
