@@ -96,7 +96,7 @@ const BadContent kBadContent[] = {
      "prefabs.Lamp.components[0]: the scene would hold more than 200000 components (instanced at "
      "objects[0])"},
     {"many_settings.json",
-     "prefabs.Probe.components[0] (LineRenderer).points: the scene would set more than 250000 field values "
+     "prefabs.Probe.components[0] (LineRenderer).points: the scene would set more than 1000000 field values "
      "(instanced at objects[0])"},
     {"far_away.json", "objects[0]: the object would lie beyond 1000000 metres of the world's origin (\"A\")"},
     {"scaled_away.json", "objects[0].children[0]: the object would be scaled beyond 1000000 times (\"A/B\")"},

@@ -29,7 +29,9 @@ constexpr int kMaxObjects = 200'000;
 // Objects are not all a file makes: a prefab of a thousand components counted 200000 times, or a long
 // list copied into every instance, is as much. The built-in city makes a few thousand of each.
 constexpr int64_t kMaxComponents = 200'000;
-constexpr int64_t kMaxSettings = 250'000;  // field values set, each entry of a list counted
+// Field values set, each entry of a list counted: a night of 8,000 zombies (bench_night) sets some
+// 500,000.
+constexpr int64_t kMaxSettings = 1'000'000;
 // Metres from the origin, and times the size, that an object may reach in the world: far beyond a
 // city, yet small enough that distances squared stay finite in floats.
 constexpr float kMaxWorldExtent = 1e6f;
