@@ -405,7 +405,7 @@ TEST(Hierarchy, PoseVersionGrowsForTheMovedSubtreeOnly) {
     auto& quiet = f.object("Quiet");
     auto& group = f.object("Group", &busy);
     auto& agent = f.object("Agent", &group);
-    auto& part = f.object("Part", &agent);
+    auto& limb = f.object("Limb", &agent);
     for (int i = 0; i < 50; ++i) busy.setPosition({static_cast<float>(i), 0, 0});
     struct Case {
         const char* what;
@@ -417,28 +417,28 @@ TEST(Hierarchy, PoseVersionGrowsForTheMovedSubtreeOnly) {
          [&] {
              group.setPosition({1, 0, 1});
          },
-         {&group, &agent, &part},
+         {&group, &agent, &limb},
          {&busy, &quiet}},
         {"the agent turned",
          [&] { agent.setRotation(Quat::euler(0, 30, 0)); },
-         {&agent, &part},
+         {&agent, &limb},
          {&busy, &group, &quiet}},
-        {"the part scaled",
+        {"the limb scaled",
          [&] {
-             part.setLocalScale({2, 2, 2});
+             limb.setLocalScale({2, 2, 2});
          },
-         {&part},
+         {&limb},
          {&busy, &group, &agent}},
         {"the agent out from under the much-moved one",
          [&] { agent.setParent(&quiet); },
-         {&agent, &part},
+         {&agent, &limb},
          {&busy, &group, &quiet}},
         {"the agent back, its pose kept",
          [&] { agent.setParent(&group, false); },
-         {&agent, &part},
+         {&agent, &limb},
          {&busy, &group, &quiet}},
     };
-    GameObject* all[] = {&busy, &quiet, &group, &agent, &part};
+    GameObject* all[] = {&busy, &quiet, &group, &agent, &limb};
     for (const auto& c : cases) {
         std::map<const GameObject*, uint32_t> before;
         for (GameObject* o : all) before[o] = o->poseVersion();
